@@ -1,0 +1,27 @@
+# The two entry points of the project:
+#   make test   configure, build and run every test
+#   make demo   build and run the generator on the shipped sample templates
+BUILD_DIR ?= build
+ZORBI_WERROR ?= OFF
+ZORBI_SANITIZE ?= OFF
+JOBS ?= $(shell nproc)
+
+.PHONY: all build test demo clean
+
+all: build
+
+$(BUILD_DIR)/CMakeCache.txt:
+	cmake -S . -B $(BUILD_DIR) -G Ninja -DZORBI_WERROR=$(ZORBI_WERROR) -DZORBI_SANITIZE=$(ZORBI_SANITIZE)
+
+build: $(BUILD_DIR)/CMakeCache.txt
+	cmake -S . -B $(BUILD_DIR) -DZORBI_WERROR=$(ZORBI_WERROR) -DZORBI_SANITIZE=$(ZORBI_SANITIZE)
+	cmake --build $(BUILD_DIR) -j $(JOBS)
+
+test: build
+	ctest --test-dir $(BUILD_DIR) --output-on-failure -j $(JOBS)
+
+demo: build
+	BUILD_DIR=$(BUILD_DIR) bash scripts/demo.sh
+
+clean:
+	rm -rf $(BUILD_DIR)

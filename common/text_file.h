@@ -1,0 +1,99 @@
+// Text files under the system's line rules, every operation checked.
+//
+// Reading: a line ends at a CR; one LF right after it belongs to the line end,
+// any other LF is an ordinary character. A Ctrl-Z (0x1A) or the physical end
+// ends the file. Only the first 255 characters of a line are kept; the rest of
+// that line is skipped. Writing: every line ends with CR LF; no end mark.
+//
+// Each operation tests its outcome at once and ends the program through
+// StopWithError on failure, with the failure site <segment>:<operation>.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+
+namespace zorbi {
+
+inline constexpr std::size_t kMaxLineLength = 255;
+inline constexpr char kCtrlZ = 0x1A;
+
+// The offsets of the failure site: which operation failed.
+enum FileOperation : uint16_t {
+  kOpOpen = 0x0010,
+  kOpCreate = 0x0020,
+  kOpAppendOrCreate = 0x0030,
+  kOpReadLine = 0x0040,
+  kOpAtEnd = 0x0050,
+  kOpWriteLine = 0x0060,
+  kOpClose = 0x0070,
+};
+
+// A text file opened for reading.
+class TextReader {
+ public:
+  // `segment` identifies the file in failure reports.
+  TextReader(std::string path, uint16_t segment);
+  ~TextReader();
+  TextReader(const TextReader&) = delete;
+  TextReader& operator=(const TextReader&) = delete;
+
+  // Opens the existing file. A directory in its place counts as access denied.
+  void Open();
+  // True at the physical end and in front of a Ctrl-Z.
+  bool AtEnd();
+  // Reads one line (its first 255 characters); at the end of the file an empty line.
+  std::string ReadLine();
+  void Close();
+
+  const std::string& path() const { return path_; }
+
+ private:
+  // Makes at least one unread byte available; false at the physical end.
+  bool Fill(uint16_t operation);
+  [[noreturn]] void Fail(int error, uint16_t operation) const;
+
+  std::string path_;
+  uint16_t segment_;
+  int fd_ = -1;
+  std::unique_ptr<char[]> buffer_;
+  std::size_t begin_ = 0;
+  std::size_t end_ = 0;
+};
+
+// A text file opened for writing. Output is buffered; a failed write stops the
+// program at the check of the line or the close that passes it to the host.
+class TextWriter {
+ public:
+  TextWriter(std::string path, uint16_t segment);
+  ~TextWriter();
+  TextWriter(const TextWriter&) = delete;
+  TextWriter& operator=(const TextWriter&) = delete;
+
+  // A new, empty file; an existing file of that name loses its content.
+  void Create();
+  // Opens an existing file for writing at its end, cut first at the first
+  // Ctrl-Z among its last 128 bytes; a file that cannot be opened so is
+  // created as by Create. A failed creation stops the program.
+  void OpenAppendOrCreate();
+  // Writes `text` and CR LF.
+  void WriteLine(std::string_view text);
+  // Passes the buffered lines to the host and closes the file.
+  void Close();
+
+  const std::string& path() const { return path_; }
+
+ private:
+  void Flush(uint16_t operation);
+  [[noreturn]] void Fail(int error, uint16_t operation) const;
+
+  std::string path_;
+  uint16_t segment_;
+  int fd_ = -1;
+  std::unique_ptr<char[]> buffer_;
+  std::size_t used_ = 0;
+};
+
+}  // namespace zorbi

@@ -1,0 +1,57 @@
+// Helpers shared by the tests: temporary folders, whole files, child processes.
+#pragma once
+
+#include <map>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace zorbi::testing {
+
+inline constexpr const char* kGeneratorPath = ZORBI_GEN_PATH;
+inline constexpr const char* kCheckerPath = ZORBI_CHECK_PATH;
+inline constexpr const char* kSourceDir = ZORBI_SOURCE_DIR;
+
+// A fresh folder under the system's temporary directory, removed with its
+// content when the object goes.
+class TempDir {
+ public:
+  TempDir();
+  ~TempDir();
+  TempDir(const TempDir&) = delete;
+  TempDir& operator=(const TempDir&) = delete;
+
+  const std::string& path() const { return path_; }
+  // path() + "/" + name
+  std::string operator/(const std::string& name) const { return path_ + "/" + name; }
+
+ private:
+  std::string path_;
+};
+
+std::string ReadFileBytes(const std::string& path);
+void WriteFileBytes(const std::string& path, const std::string& bytes);
+bool FileExists(const std::string& path);
+
+// Every regular file below `folder`, by path relative to it, with its bytes.
+std::map<std::string, std::string> SnapshotFolder(const std::string& folder);
+
+struct RunOptions {
+  std::string working_directory;          // empty: the test's own
+  std::optional<std::string> standard_input;  // nullopt: /dev/null
+  std::optional<long> open_file_limit;    // RLIMIT_NOFILE for the child
+  std::vector<std::string> environment;   // extra NAME=VALUE entries
+};
+
+struct RunResult {
+  int exit_code = -1;   // -1 when the child died from a signal
+  int signal = 0;
+  std::string standard_output;
+  std::string standard_error;
+};
+
+// Runs `program` with `arguments` (argv[1]...) and waits for it.
+RunResult RunProgram(const std::string& program, const std::vector<std::string>& arguments,
+                     const RunOptions& options = {});
+
+}  // namespace zorbi::testing
