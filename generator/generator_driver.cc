@@ -1,16 +1,54 @@
 #include "generator/generator_driver.h"
 
+#include <unistd.h>
+
+#include <string>
+#include <string_view>
+
 #include "common/command_line.h"
+#include "common/version.h"
+#include "generator/assignment_key.h"
 #include "generator/output_file_set.h"
 #include "generator/problem_variant.h"
 #include "generator/random_source.h"
 
 namespace zorbi {
+namespace {
+
+constexpr std::string_view kUsage =
+    "Usage: zorbi-gen [PASSWORD|XXX] [PREFIX2] [PREFIX3] [PREFIX4]\n"
+    "Turns a password into a homework assignment on a two-layer cylindrical capacitor.\n"
+    "\n"
+    "  PASSWORD  any text without blanks; XXX (in any letter case) asks for it at a prompt\n"
+    "  PREFIX2   put in front of zorbi_z1.txt..zorbi_z3.txt (read), zorbi_s.txt, zorbi_u.dat\n"
+    "  PREFIX3   put in front of zorbi_z.txt and zorbi_v.dat (both appended to)\n"
+    "  PREFIX4   put in front of zorbi_st.txt\n"
+    "A prefix is used as it stands: give a directory with its closing slash (OUT/).\n";
+
+void Print(std::string_view text) {
+  while (!text.empty()) {
+    ssize_t n = ::write(STDOUT_FILENO, text.data(), text.size());
+    if (n <= 0) return;
+    text.remove_prefix(static_cast<std::size_t>(n));
+  }
+}
+
+}  // namespace
 
 int RunGenerator(int argc, char** argv) {
   CommandLine command_line(argc, argv);
+  // Only these exact spellings are options; every other text stays a password.
+  if (command_line.Argument(1) == "--help") {
+    Print(kUsage);
+    return 0;
+  }
+  if (command_line.Argument(1) == "--version") {
+    Print(std::string("zorbi-gen ") + kVersion + "\n");
+    return 0;
+  }
+
   RandomSource random;
-  uint16_t key = 0;  // DeriveAssignmentKey comes here
+  uint16_t key = DeriveAssignmentKey(command_line);
   ProblemVariant variant = ChooseProblemVariant(key, random);
   OutputFileSet files = BuildOutputFileSet(command_line, variant, key, random);
   (void)files;

@@ -9,6 +9,8 @@ namespace zorbi {
 
 class RandomSource {
  public:
+  explicit RandomSource(uint32_t state = 0) : state_(state) {}
+
   // The state becomes the key, zero-extended to 32 bits.
   void Seed(uint16_t key) { state_ = key; }
 

@@ -1,6 +1,7 @@
 // Helpers shared by the tests: temporary folders, whole files, child processes.
 #pragma once
 
+#include <functional>
 #include <map>
 #include <optional>
 #include <string>
@@ -53,5 +54,10 @@ struct RunResult {
 // Runs `program` with `arguments` (argv[1]...) and waits for it.
 RunResult RunProgram(const std::string& program, const std::vector<std::string>& arguments,
                      const RunOptions& options = {});
+
+// Runs `body` in a forked child (with the working directory and open-file
+// limit of `options`) and collects what it writes; the child exits 0 when
+// `body` returns. For code that ends the process, such as StopWithError.
+RunResult RunInChild(const std::function<void()>& body, const RunOptions& options = {});
 
 }  // namespace zorbi::testing

@@ -1,0 +1,56 @@
+#include "generator/assignment_key.h"
+
+#include <unistd.h>
+
+#include <cmath>
+#include <string_view>
+
+#include "common/failure_stop.h"
+#include "generator/password_prompt.h"
+
+namespace zorbi {
+
+std::string UpperCaseText(std::string text) {
+  for (char& c : text) {
+    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 0x20);
+  }
+  return text;
+}
+
+std::optional<uint16_t> FoldPassword(const std::string& text) {
+  int sum = 0;
+  for (std::size_t i = 1; i <= text.size(); ++i) {
+    sum += static_cast<unsigned char>(text[i - 1]);
+    if (sum > kLargestKey) return std::nullopt;
+    if (i % 2 == 1) {
+      // The product in double with the double nearest 1.234; nearbyint rounds
+      // half to even in the default rounding mode. For every sum up to 32767
+      // this equals the exact decimal product rounded half to even.
+      sum = static_cast<int>(std::nearbyint(sum * 1.234));
+      if (sum > kLargestKey) return std::nullopt;
+    }
+  }
+  return static_cast<uint16_t>(sum);
+}
+
+namespace {
+
+[[noreturn]] void StopPasswordTooLong() {
+  static constexpr std::string_view kMessage =
+      "Heslo je prilis dlouhe: tak dlouhe heslo nelze pouzit (spolehlive staci do 24 znaku).\r\n";
+  ssize_t ignored = ::write(STDOUT_FILENO, kMessage.data(), kMessage.size());
+  (void)ignored;
+  ::_exit(kPasswordTooLong);
+}
+
+}  // namespace
+
+uint16_t DeriveAssignmentKey(const CommandLine& command_line) {
+  std::string text = UpperCaseText(command_line.Argument(1));
+  if (text == "XXX") text = ReadPasswordAtPrompt(STDIN_FILENO, STDOUT_FILENO);
+  std::optional<uint16_t> key = FoldPassword(UpperCaseText(text));
+  if (!key) StopPasswordTooLong();
+  return *key;
+}
+
+}  // namespace zorbi

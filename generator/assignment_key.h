@@ -1,0 +1,30 @@
+// The assignment key: a password folded into a 16-bit number.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+
+#include "common/command_line.h"
+
+namespace zorbi {
+
+// The largest running sum that the folding admits.
+inline constexpr int kLargestKey = 32767;
+
+// Every byte from 'a' to 'z' becomes its capital letter; all others stay,
+// bytes from 0x80 up included.
+std::string UpperCaseText(std::string text);
+
+// Folds an upper-cased password: each byte is added to the running sum, and
+// after every odd-numbered byte the sum is multiplied by 1.234 and rounded to
+// the nearest integer, a tie to the even one. Empty when the sum leaves
+// 0..32767 on the way: such a password forms no key.
+std::optional<uint16_t> FoldPassword(const std::string& text);
+
+// The key from argument 1, or from the prompt when argument 1 is "XXX" in any
+// letter case. A password too long to fold stops the program with code 201
+// before any file is opened.
+uint16_t DeriveAssignmentKey(const CommandLine& command_line);
+
+}  // namespace zorbi

@@ -1,0 +1,22 @@
+// The password prompt: "Zadej heslo: " and one line typed without echo.
+#pragma once
+
+#include <string>
+
+namespace zorbi {
+
+inline constexpr std::size_t kMaxPromptLength = 126;
+
+// On a terminal: clears the screen, shows "Zadej heslo: ", reads key presses
+// without echo, clears the screen again; the terminal's modes are restored on
+// every way out. Ctrl-C shows ^C and ends the program with code 255.
+// Without a terminal: reads one line from `input_fd` under the same character
+// rules and writes nothing.
+//
+// Character rules: codes from 32 up are taken (at most 126 of them); Backspace
+// (0x08 or the terminal's DEL, 0x7F) and Ctrl-S remove the last one; Esc and
+// Ctrl-A remove all; CR or LF ends the line, and so does the end of input;
+// other control characters are ignored.
+std::string ReadPasswordAtPrompt(int input_fd, int output_fd);
+
+}  // namespace zorbi

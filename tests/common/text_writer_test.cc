@@ -1,0 +1,67 @@
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "common/text_file.h"
+#include "tests/support/test_support.h"
+
+namespace zorbi {
+namespace {
+
+using testing::ReadFileBytes;
+using testing::TempDir;
+using testing::WriteFileBytes;
+
+TEST(TextWriter, CreateEmptiesAnExistingFileAndEndsLinesWithCrLf) {
+  TempDir dir;
+  WriteFileBytes(dir / "f.txt", "old content that is longer\r\n");
+  TextWriter writer(dir / "f.txt", 1);
+  writer.Create();
+  writer.WriteLine("a");
+  writer.WriteLine("");
+  writer.Close();
+  EXPECT_EQ(ReadFileBytes(dir / "f.txt"), "a\r\n\r\n");
+}
+
+TEST(TextWriter, LinesLongerThanTheBufferArriveWhole) {
+  TempDir dir;
+  std::string big(200000, 'z');
+  TextWriter writer(dir / "f.txt", 1);
+  writer.Create();
+  writer.WriteLine(big);
+  writer.WriteLine(big);
+  writer.Close();
+  EXPECT_EQ(ReadFileBytes(dir / "f.txt"), big + "\r\n" + big + "\r\n");
+}
+
+TEST(TextWriter, OpenAppendOrCreateCutsAtTheFirstCtrlZOfTheLast128Bytes) {
+  const std::string far(200, 'f');
+  struct Case {
+    const char* name;
+    std::string before;  // nullopt-like: "<missing>" means no file
+    std::string after;   // after appending "new"
+  };
+  const Case kCases[] = {
+      {"missing file is created", "<missing>", "new\r\n"},
+      {"empty file", "", "new\r\n"},
+      {"no Ctrl-Z", "old\r\n", "old\r\nnew\r\n"},
+      {"Ctrl-Z at the end", "old\r\n\x1a", "old\r\nnew\r\n"},
+      {"first of two Ctrl-Z", "old\r\n\x1a" "x\x1a", "old\r\nnew\r\n"},
+      {"Ctrl-Z 128 bytes from the end is cut", "a\x1a" + std::string(127, 'b'), "anew\r\n"},
+      {"Ctrl-Z 129 bytes from the end is kept", "a\x1a" + std::string(128, 'b'),
+       "a\x1a" + std::string(128, 'b') + "new\r\n"},
+      {"only the tail is searched", "\x1a" + far, "\x1a" + far + "new\r\n"},
+  };
+  for (const Case& c : kCases) {
+    TempDir dir;
+    if (c.before != "<missing>") WriteFileBytes(dir / "f.txt", c.before);
+    TextWriter writer(dir / "f.txt", 1);
+    writer.OpenAppendOrCreate();
+    writer.WriteLine("new");
+    writer.Close();
+    EXPECT_EQ(ReadFileBytes(dir / "f.txt"), c.after) << c.name;
+  }
+}
+
+}  // namespace
+}  // namespace zorbi

@@ -1,0 +1,177 @@
+// The password prompt, driven through a pseudo-terminal as a user would type.
+#include "generator/password_prompt.h"
+
+#include <poll.h>
+#include <pty.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstring>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "tests/support/test_support.h"
+
+namespace zorbi {
+namespace {
+
+struct PromptRun {
+  std::string password;      // what the prompt returned
+  std::string screen;        // everything the child wrote to the terminal
+  int exit_code = -1;
+  int signal = 0;
+  bool modes_restored = false;
+};
+
+bool SameModes(const termios& a, const termios& b) {
+  return a.c_iflag == b.c_iflag && a.c_oflag == b.c_oflag && a.c_cflag == b.c_cflag &&
+         a.c_lflag == b.c_lflag && std::memcmp(a.c_cc, b.c_cc, sizeof a.c_cc) == 0;
+}
+
+// Starts the prompt in a child on a new pseudo-terminal, types `keys` once the
+// prompt is shown, optionally sends `signal_number`, and collects the outcome.
+PromptRun RunPrompt(const std::vector<std::string>& keys, int signal_number = 0) {
+  int result_pipe[2];
+  EXPECT_EQ(::pipe(result_pipe), 0);
+  int master = -1;
+  pid_t pid = ::forkpty(&master, nullptr, nullptr, nullptr);
+  if (pid == 0) {
+    ::close(result_pipe[0]);
+    std::string password = ReadPasswordAtPrompt(STDIN_FILENO, STDOUT_FILENO);
+    ssize_t ignored = ::write(result_pipe[1], password.data(), password.size());
+    (void)ignored;
+    ::_exit(0);
+  }
+  ::close(result_pipe[1]);
+  termios before;
+  ::tcgetattr(master, &before);
+
+  PromptRun run;
+  auto drain = [&](int timeout_ms) {
+    struct pollfd ready = {master, POLLIN, 0};
+    while (::poll(&ready, 1, timeout_ms) > 0) {
+      char chunk[256];
+      ssize_t n = ::read(master, chunk, sizeof chunk);
+      if (n <= 0) break;
+      run.screen.append(chunk, static_cast<std::size_t>(n));
+      if (run.screen.find("Zadej heslo: ") != std::string::npos && timeout_ms > 100) break;
+    }
+  };
+  drain(5000);  // until the prompt is there
+  // The raw modes are set before the prompt is shown, so what is typed now
+  // reaches the program key by key.
+  // Each chunk arrives at once, as a terminal sends one key press; a key
+  // sequence such as Esc [ D is one chunk.
+  for (const std::string& chunk : keys) {
+    ssize_t ignored = ::write(master, chunk.data(), chunk.size());
+    (void)ignored;
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  }
+  if (signal_number != 0) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    ::kill(pid, signal_number);
+  }
+  int status = 0;
+  for (;;) {
+    drain(20);
+    if (::waitpid(pid, &status, WNOHANG) == pid) break;
+  }
+  drain(20);
+  termios after;
+  ::tcgetattr(master, &after);
+  run.modes_restored = SameModes(before, after);
+  if (WIFEXITED(status)) run.exit_code = WEXITSTATUS(status);
+  if (WIFSIGNALED(status)) run.signal = WTERMSIG(status);
+  char chunk[256];
+  ssize_t n;
+  while ((n = ::read(result_pipe[0], chunk, sizeof chunk)) > 0) run.password.append(chunk, static_cast<std::size_t>(n));
+  ::close(result_pipe[0]);
+  ::close(master);
+  return run;
+}
+
+TEST(PasswordPrompt, TypingRulesOnATerminal) {
+  struct Case {
+    const char* name;
+    std::vector<std::string> keys;
+    std::string password;
+  };
+  const Case kCases[] = {
+      {"plain line ended by CR", {"heslo\r"}, "heslo"},
+      {"ended by LF", {"heslo\n"}, "heslo"},
+      {"Backspace as DEL and as 0x08, Ctrl-S", {"abcd\x7f\x08x\x13yz\r"}, "abyz"},
+      {"Backspace on nothing", {"\x7f\x7f" "a\r"}, "a"},
+      {"Esc clears", {"abc", "\x1b", "de\r"}, "de"},
+      {"a key typed right after Esc", {"abc\x1b" "d\r"}, "d"},
+      {"Ctrl-A clears", {"abc\x01" "de\r"}, "de"},
+      {"cursor keys are ignored", {"ab", "\x1b[D", "c", "\x1bOA", "\x1b[15~", "\r"}, "abc"},
+      {"blanks and high bytes are taken", {"a b\xE1\r"}, "a b\xE1"},
+      {"other control characters ignored", {"a\x02\x07\tb\r"}, "ab"},
+      {"XXX typed is the password itself", {"XXX\r"}, "XXX"},
+      {"empty line", {"\r"}, ""},
+      {"at most 126 characters", {std::string(130, 'q'), "\r"}, std::string(126, 'q')},
+  };
+  for (const Case& c : kCases) {
+    PromptRun run = RunPrompt(c.keys);
+    EXPECT_EQ(run.exit_code, 0) << c.name;
+    EXPECT_EQ(run.password, c.password) << c.name;
+    EXPECT_TRUE(run.modes_restored) << c.name;
+    // Screen cleared, prompt shown, nothing typed echoed, screen cleared again.
+    EXPECT_EQ(run.screen, "\x1b[2J\x1b[HZadej heslo: \x1b[2J\x1b[H") << c.name;
+  }
+}
+
+TEST(PasswordPrompt, CtrlCShowsCaretCAndEndsWith255) {
+  PromptRun run = RunPrompt({"ab", "\x03"});
+  EXPECT_EQ(run.exit_code, 255);
+  EXPECT_EQ(run.screen, "\x1b[2J\x1b[HZadej heslo: ^C\r\n");
+  EXPECT_TRUE(run.modes_restored);
+  EXPECT_EQ(run.password, "");
+}
+
+TEST(PasswordPrompt, EndingSignalsRestoreTheTerminal) {
+  for (int signal_number : {SIGTERM, SIGHUP}) {
+    PromptRun run = RunPrompt({"ab"}, signal_number);
+    EXPECT_EQ(run.signal, signal_number);
+    EXPECT_TRUE(run.modes_restored) << signal_number;
+  }
+  PromptRun interrupted = RunPrompt({"ab"}, SIGINT);
+  EXPECT_EQ(interrupted.exit_code, 255);
+  EXPECT_TRUE(interrupted.modes_restored);
+}
+
+TEST(PasswordPrompt, WithoutATerminalReadsOneLineAndWritesNothing) {
+  struct Case {
+    std::string input;
+    std::string password;
+  };
+  const Case kCases[] = {
+      {"heslo\nrest\n", "heslo"},
+      {"heslo", "heslo"},          // the end of input ends the line
+      {"", ""},
+      {"ab\x7f" "c\r\n", "ac"},
+      {"a\x1b" "b\n", "b"},
+  };
+  for (const Case& c : kCases) {
+    int in_pipe[2], out_pipe[2];
+    ASSERT_EQ(::pipe(in_pipe), 0);
+    ASSERT_EQ(::pipe(out_pipe), 0);
+    ASSERT_EQ(::write(in_pipe[1], c.input.data(), c.input.size()), static_cast<ssize_t>(c.input.size()));
+    ::close(in_pipe[1]);
+    EXPECT_EQ(ReadPasswordAtPrompt(in_pipe[0], out_pipe[1]), c.password);
+    ::close(out_pipe[1]);
+    char byte;
+    EXPECT_EQ(::read(out_pipe[0], &byte, 1), 0) << "nothing is written without a terminal";
+    ::close(in_pipe[0]);
+    ::close(out_pipe[0]);
+  }
+}
+
+}  // namespace
+}  // namespace zorbi
