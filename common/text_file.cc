@@ -114,9 +114,18 @@ void TextWriter::Create() {
 void TextWriter::OpenAppendOrCreate() {
   fd_ = OpenRetrying(path_.c_str(), O_RDWR);
   if (fd_ < 0) {
-    // Whatever kept the file from opening is forgotten: the file is made anew.
-    fd_ = OpenRetrying(path_.c_str(), O_WRONLY | O_CREAT | O_TRUNC);
-    if (fd_ < 0) Fail(errno, kOpAppendOrCreate);
+    // The file is made anew. A missing file has nothing to lose; a file that
+    // exists but would not open (a fault of the device, a file that may be
+    // written but not read) keeps its content, and the first failure is the
+    // outcome.
+    int open_error = errno;
+    if (open_error == ENOENT) {
+      fd_ = OpenRetrying(path_.c_str(), O_WRONLY | O_CREAT | O_TRUNC);
+      if (fd_ < 0) Fail(errno, kOpAppendOrCreate);
+    } else {
+      fd_ = OpenRetrying(path_.c_str(), O_WRONLY | O_CREAT | O_EXCL);
+      if (fd_ < 0) Fail(errno == EEXIST ? open_error : errno, kOpAppendOrCreate);
+    }
     used_ = 0;
     return;
   }

@@ -1,3 +1,6 @@
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <gtest/gtest.h>
 
 #include <string>
@@ -60,6 +63,38 @@ TEST(TextWriter, OpenAppendOrCreateCutsAtTheFirstCtrlZOfTheLast128Bytes) {
     writer.WriteLine("new");
     writer.Close();
     EXPECT_EQ(ReadFileBytes(dir / "f.txt"), c.after) << c.name;
+  }
+}
+
+}  // namespace
+}  // namespace zorbi
+
+namespace zorbi {
+namespace {
+
+// As an unprivileged user, a file that cannot be opened for reading and
+// writing stops the append with "access denied" and keeps its content: one
+// that may not be written at all, and one that may be written but not read.
+TEST(TextWriter, OpenAppendOrCreateKeepsAnExistingFileItCannotOpen) {
+  constexpr uid_t kNobody = 65534;
+  for (mode_t mode : {0444, 0222}) {
+    TempDir dir;
+    ASSERT_EQ(::chmod(dir.path().c_str(), 0777), 0);
+    const std::string path = dir / "zorbi_z.txt";
+    WriteFileBytes(path, "old sheets\r\n");
+    ASSERT_EQ(::chmod(path.c_str(), mode), 0);
+    testing::RunResult result = testing::RunInChild([&] {
+      if (::setgid(kNobody) != 0 || ::setuid(kNobody) != 0) ::_exit(99);
+      TextWriter writer(path, 3);
+      writer.OpenAppendOrCreate();
+      writer.WriteLine("new");
+      writer.Close();
+    });
+    if (result.exit_code == 99) GTEST_SKIP() << "cannot drop to an unprivileged user here";
+    EXPECT_EQ(result.standard_output, "Runtime error 005 at 0003:0030.\r\n") << std::oct << mode;
+    EXPECT_EQ(result.exit_code, 5);
+    ::chmod(path.c_str(), 0644);
+    EXPECT_EQ(ReadFileBytes(path), "old sheets\r\n") << std::oct << mode;
   }
 }
 
