@@ -1,8 +1,10 @@
-// The draws and the model for every key, recomputed from the formulas as
-// written, each evaluated by a small text evaluator in extended precision
-// and stored as a double, and compared with the model to the bit. Every
-// key's values are printed, so every one of them must be right, not only
-// those of the worked examples.
+// The draws and the model for every key and every variant, recomputed from
+// the formulas held as text: each evaluated by a small evaluator in extended
+// precision, operations in the order of the text, and stored as a double,
+// then compared with the model to the bit. Every key's values end up on a
+// sheet, so each must be right, not only those of the worked examples; an
+// operand order, a constant's form or an extended value kept between
+// formulas that differs shows up for some keys.
 #include <gtest/gtest.h>
 
 #include <bit>
@@ -28,7 +30,7 @@ using testing::kResultFields;
 using testing::kWorkingFields;
 using testing::ModelRecords;
 
-// ---- The draws, as written: field, lower and upper bound as decimals. ----
+// ---- The draws of each variant in order: field, lower and upper bound as decimals. ----
 
 struct DrawRow {
   std::string_view field;
@@ -57,7 +59,7 @@ const std::vector<DrawRow> kPotentialDraws = {
     {"a3_ratio", "10", nullptr},  {"length", "20", "250"},      {"re_ratio", "1", "10"},
 };
 
-// ---- The formulas, as written. ----
+// ---- The formulas, operands in their order. ----
 
 const std::map<std::string, std::string> kUnnamedValues = {
     {"S", "ln(a2_ratio) / gamma1 + ln(a3_a2) / gamma2"},
@@ -231,7 +233,7 @@ ModelRecords RunModel(uint16_t key, ProblemVariant variant) {
   return r;
 }
 
-TEST(ModelFormulaCheck, EveryKeyMatchesTheFormulasAsWrittenToTheBit) {
+TEST(ModelFormulaCheck, EveryKeyMatchesTheFormulaTextsToTheBit) {
   const std::vector<std::string> names = AllNames();
   struct Case {
     ProblemVariant variant;
