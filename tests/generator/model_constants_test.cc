@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <bit>
+#include <cmath>
 #include <cstdint>
 #include <cstring>
 
@@ -46,6 +47,30 @@ TEST(ModelConstants, AreTheNearestExtendedNumbers) {
     ExtendedParts parts = PartsOf(c.value);
     EXPECT_EQ(parts.significand, c.significand) << c.name;
     EXPECT_EQ(parts.exponent, c.exponent) << c.name;
+  }
+}
+
+// The run-time arithmetic, not only the type: a floating-point unit set to a
+// shorter significand or another rounding would fail here.
+TEST(ExtendedArithmetic, Carries64BitsAndRoundsTiesToEven) {
+  volatile Extended one = 1;
+  const Extended ulp = std::ldexp(Extended{1}, -63);  // spacing of the numbers above 1
+  struct Case {
+    const char* sum;
+    Extended left;
+    Extended right;
+    Extended expected;
+  };
+  const Case kCases[] = {
+      {"1 + 2^-63", one, ulp, 1 + ulp},                          // exact: the 64th bit exists
+      {"1 + 2^-64", one, ulp / 2, 1},                            // tie, to the even 1
+      {"(1 + 2^-63) + 2^-64", one + ulp, ulp / 2, 1 + 2 * ulp},  // tie, to the even neighbour
+      {"1 + 3 * 2^-65", one, ulp * 3 / 4, 1 + ulp},              // above the tie: up
+  };
+  for (const Case& c : kCases) {
+    volatile Extended left = c.left;
+    volatile Extended right = c.right;
+    EXPECT_EQ(left + right, c.expected) << c.sum;
   }
 }
 
