@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <string>
 
 #include "checker/line_value.h"
@@ -85,6 +86,19 @@ TEST(NumberConversion, ParseNumberAndLineValue) {
     EXPECT_EQ(parsed.value, c.parsed) << '"' << c.text << '"';
     EXPECT_EQ(parsed.failure_position, c.failure_position) << '"' << c.text << '"';
     EXPECT_EQ(line_value(c.text), c.line) << '"' << c.text << '"';
+  }
+}
+
+// Integers below 2^40 are exact at every step of the digit accumulation.
+TEST(NumberConversion, IntegersBelow2To40ReadExactly) {
+  uint64_t n = 1;
+  for (int i = 0; i < 5000; ++i) {
+    n = n * 6364136223846793005u + 1442695040888963407u;
+    uint64_t value = (n >> 20) % (uint64_t{1} << 40);
+    ParsedNumber parsed = parse_number(std::to_string(value));
+    ASSERT_EQ(parsed.failure_position, 0u) << value;
+    ASSERT_EQ(ToDouble(parsed.value), static_cast<double>(value)) << value;
+    ASSERT_EQ(parsed.value, CheckerFromInteger(value)) << value;
   }
 }
 
