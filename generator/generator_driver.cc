@@ -7,7 +7,11 @@
 
 #include "common/command_line.h"
 #include "common/version.h"
+#include "generator/assignment_files.h"
 #include "generator/assignment_key.h"
+#include "generator/capacitor_model.h"
+#include "generator/capacitor_records.h"
+#include "generator/input_draws.h"
 #include "generator/output_file_set.h"
 #include "generator/problem_variant.h"
 #include "generator/random_source.h"
@@ -48,10 +52,15 @@ int RunGenerator(int argc, char** argv) {
   }
 
   RandomSource random;
+  CapacitorInputs inputs;
+  CapacitorResults results;
+
   uint16_t key = DeriveAssignmentKey(command_line);
   ProblemVariant variant = ChooseProblemVariant(key, random);
   OutputFileSet files = BuildOutputFileSet(command_line, variant, key, random);
-  (void)files;
+  DrawInputs(variant, random, inputs);
+  ComputeResults(variant, inputs, results);
+  WriteAllFiles(files, variant, inputs, results);
   return 0;
 }
 

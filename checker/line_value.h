@@ -1,0 +1,20 @@
+// The number that a sheet or key line carries behind its "=".
+#pragma once
+
+#include <cstddef>
+#include <string_view>
+
+#include "checker/checker_real.h"
+
+namespace zorbi {
+
+// At most this many characters behind the "=" take part in the conversion.
+inline constexpr std::size_t value_text_limit = 100;
+
+// The value behind the first "=" (the whole line when it has none); text
+// behind the number, such as a unit, is cut off by a second attempt on the
+// characters in front of the place where the first one stopped. Zero when no
+// number can be read.
+CheckerReal line_value(std::string_view line);
+
+}  // namespace zorbi

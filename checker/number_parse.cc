@@ -1,0 +1,130 @@
+#include "checker/number_parse.h"
+
+#include <algorithm>
+#include <cstdint>
+
+#include "checker/checker_real_powers.h"
+
+namespace zorbi {
+namespace {
+
+constexpr int kExponentLimit = 63;     // |X| above this fails
+constexpr int64_t kLowestPower = -74;  // X − F must lie within these
+constexpr int64_t kHighestPower = 38;
+constexpr int kTableStep = 4;          // the table holds every fourth power
+constexpr int kLargestTablePower = 36;
+
+bool IsDecimalDigit(char c) { return c >= '0' && c <= '9'; }
+
+int HexDigitValue(char c) {
+  if (IsDecimalDigit(c)) return c - '0';
+  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+  return -1;
+}
+
+// 10^n for 0 <= n <= 38: the table entry below n, times 10 for each remaining
+// unit, every product rounded.
+CheckerResult PowerOfTen(int n) {
+  CheckerResult power = kTenToMultiplesOfFour[n / kTableStep];
+  for (int i = 0; i < n % kTableStep && power; ++i) power = Multiply(*power, kCheckerTen);
+  return power;
+}
+
+// D · 10^n, in one or (for n below −36) two steps.
+CheckerResult Scale(CheckerReal d, int n) {
+  if (n == 0) return d;
+  if (n > 0) {
+    CheckerResult power = PowerOfTen(n);
+    return power ? Multiply(d, *power) : std::nullopt;
+  }
+  CheckerResult value = d;
+  if (n < -kLargestTablePower) {
+    value = Divide(d, *PowerOfTen(kLargestTablePower));
+    n += kLargestTablePower;
+  }
+  CheckerResult power = PowerOfTen(-n);
+  if (!value || !power) return std::nullopt;
+  return Divide(*value, *power);
+}
+
+// The digit string D, one digit at a time: D := D·10, then D := D + digit,
+// each rounded. Once D overflows it stays lost; the digits are still read.
+struct DigitString {
+  CheckerResult d = kCheckerZero;
+
+  void Append(int digit) {
+    if (!d) return;
+    d = Multiply(*d, kCheckerTen);
+    if (d) d = Add(*d, CheckerFromInteger(static_cast<uint64_t>(digit)));
+  }
+};
+
+}  // namespace
+
+ParsedNumber parse_number(std::string_view text) {
+  const std::size_t length = text.size();
+  std::size_t i = 0;  // 0-based index of the next character
+  auto exhausted = [&] { return i >= length; };
+  // Every failure is reported at the next character, which is length + 1 once
+  // the text is exhausted.
+  auto fail = [&] { return ParsedNumber{kCheckerZero, i + 1}; };
+
+  // 1. Skip blanks (a tab is no blank).
+  while (!exhausted() && text[i] == ' ') ++i;
+  // 2. Nothing left.
+  if (exhausted()) return fail();
+  // 3. Sign.
+  bool negative = false;
+  if (text[i] == '+' || text[i] == '-') {
+    negative = text[i] == '-';
+    ++i;
+  }
+  // 4. Integer digits, into D.
+  DigitString digits;
+  std::size_t integer_digits = 0;
+  for (; !exhausted() && IsDecimalDigit(text[i]); ++i, ++integer_digits) digits.Append(text[i] - '0');
+  // 5. Without integer digits a point must follow.
+  if (integer_digits == 0 && (exhausted() || text[i] != '.')) return fail();
+  // 6. Fraction digits continue D; F counts them.
+  int64_t fraction_digits = 0;
+  if (!exhausted() && text[i] == '.') {
+    for (++i; !exhausted() && IsDecimalDigit(text[i]); ++i, ++fraction_digits) digits.Append(text[i] - '0');
+  }
+  // 7. Exponent X. Its digits are counted up only to just past the limit, so
+  // that no digit string can wrap it back into range.
+  int64_t x = 0;
+  if (!exhausted() && (text[i] == 'E' || text[i] == 'e')) {
+    ++i;
+    if (exhausted()) return fail();  // 7.1
+    bool x_negative = false;
+    if (text[i] == '+' || text[i] == '-') {  // 7.2
+      x_negative = text[i] == '-';
+      ++i;
+      if (exhausted()) return fail();
+    }
+    int base = 10;  // 7.3
+    if (text[i] == '$') {
+      ++i;
+      if (exhausted()) return fail();
+      base = 16;
+    }
+    for (; !exhausted(); ++i) {
+      int digit = base == 16 ? HexDigitValue(text[i]) : (IsDecimalDigit(text[i]) ? text[i] - '0' : -1);
+      if (digit < 0) break;
+      x = std::min<int64_t>(x * base + digit, kExponentLimit + 1);
+    }
+    if (x > kExponentLimit) return fail();  // 7.4
+    if (x_negative) x = -x;
+  }
+  // 8. Value D · 10^(X − F), within range.
+  int64_t power = x - fraction_digits;
+  if (!digits.d || power < kLowestPower || power > kHighestPower) return fail();
+  CheckerResult value = Scale(*digits.d, static_cast<int>(power));
+  if (!value) return fail();
+  // 9. Nothing may be left.
+  if (!exhausted()) return fail();
+  return {negative ? Negate(*value) : *value, 0};
+}
+
+}  // namespace zorbi

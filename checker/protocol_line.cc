@@ -1,0 +1,17 @@
+#include "checker/protocol_line.h"
+
+#include "checker/answer_comparison.h"
+#include "common/text_file.h"
+
+namespace zorbi {
+
+bool ContainsMarkerProbe(std::string_view line) { return line.find(marker_probe) != std::string_view::npos; }
+
+std::string MakeProtocolLine(std::string_view key_line, std::string_view sheet_line) {
+  if (answer_accepted(key_line, sheet_line)) return std::string(sheet_line);
+  std::string protocol_line(1, wrong_mark);
+  protocol_line.append(sheet_line.substr(0, kMaxLineLength - 1));
+  return protocol_line;
+}
+
+}  // namespace zorbi

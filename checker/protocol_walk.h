@@ -1,0 +1,50 @@
+// The protocol of one run: the key's head, then one line per result pair.
+#pragma once
+
+#include <string>
+
+#include "checker/protocol_line.h"
+
+namespace zorbi {
+
+// Reads `key` and `sheet` and writes `protocol`. A line source offers
+// AtEnd() and ReadLine(), a line sink WriteLine(); TextReader and TextWriter
+// are the ones of a run, and any in-memory pair will do as well.
+template <typename LineSource, typename LineSink>
+void WriteProtocol(LineSource& key, LineSource& sheet, LineSink& protocol) {
+  std::string key_line;
+  std::string sheet_line;
+
+  // Head copy: the key up to and including its first marker line.
+  bool key_marker_seen = false;
+  while (!key.AtEnd() && !key_marker_seen) {
+    key_line = key.ReadLine();
+    protocol.WriteLine(key_line);
+    key_marker_seen = ContainsMarkerProbe(key_line);
+  }
+
+  // Sheet skip: the sheet up to and including its first marker line.
+  bool sheet_marker_seen = false;
+  while (!sheet.AtEnd() && !sheet_marker_seen) {
+    sheet_line = sheet.ReadLine();
+    sheet_marker_seen = ContainsMarkerProbe(sheet_line);
+  }
+
+  // Result walk: pairs by position, until either file ends or either line
+  // of the last pair was a marker line. The four tests keep their order.
+  sheet_marker_seen = false;
+  key_marker_seen = false;
+  while (true) {
+    if (key.AtEnd()) break;
+    if (key_marker_seen) break;
+    if (sheet.AtEnd()) break;
+    if (sheet_marker_seen) break;
+    sheet_line = sheet.ReadLine();
+    sheet_marker_seen = ContainsMarkerProbe(sheet_line);
+    key_line = key.ReadLine();
+    key_marker_seen = ContainsMarkerProbe(key_line);
+    protocol.WriteLine(MakeProtocolLine(key_line, sheet_line));
+  }
+}
+
+}  // namespace zorbi

@@ -1,0 +1,16 @@
+#include "generator/solution_key.h"
+
+#include "common/text_file.h"
+#include "generator/assignment_body.h"
+
+namespace zorbi {
+
+void WriteSolutionKey(const std::string& key_path, OpenMode mode, ProblemVariant variant,
+                      const CapacitorInputs& inputs, const CapacitorResults& results, GeneratorFile key_file) {
+  TextWriter key(key_path, key_file);
+  OpenInMode(key, mode);
+  WriteAssignmentBody(key, variant, inputs, results, ResultForm::kValue);
+  key.Close();
+}
+
+}  // namespace zorbi

@@ -1,0 +1,114 @@
+#include "checker/number_parse.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <string>
+
+#include "checker/line_value.h"
+#include "tests/checker/checker_real_print.h"
+
+namespace zorbi {
+namespace {
+
+// Each text is converted by parse_number and read as a line by line_value.
+// Expected values are raw parts {sign, exponent, fraction}, worked out with
+// exact rational arithmetic that rounds every step to 40 bits, ties away from
+// zero. A few in readable form:
+//   {0, 129, 0} is 1, {0, 129, 1} is 1 + 2^-39, {0, 1, 8} is (1 + 2^-36)·2^-128,
+//   {0, 255, 549755813886} is one unit below the largest magnitude.
+TEST(NumberConversion, ParseNumberAndLineValue) {
+  struct Case {
+    std::string text;
+    CheckerReal parsed;
+    std::size_t failure_position;
+    CheckerReal line;
+  };
+  const Case kCases[] = {
+      {"X=x=102", {0, 0, 0}, 1, {0, 0, 0}},  // the first = counts
+      {"X=102", {0, 0, 0}, 1, {0, 135, 326417514496}},
+      {"1.0 Volt", {0, 0, 0}, 4, {0, 129, 0}},  // no =: read from the first character
+      {"  12", {0, 132, 274877906944}, 0, {0, 132, 274877906944}},  // blanks in front are skipped
+      {"\t102", {0, 0, 0}, 1, {0, 0, 0}},  // a tab is no blank
+      {"102\t", {0, 0, 0}, 4, {0, 135, 326417514496}},  // a tab behind is cut off by the retry
+      {"3eV", {0, 0, 0}, 3, {0, 0, 0}},  // E starts an exponent without digits
+      {"3 eV", {0, 0, 0}, 2, {0, 130, 274877906944}},
+      {"1E$A", {0, 162, 90244186112}, 0, {0, 162, 90244186112}},  // hexadecimal exponent
+      {"1E-$a", {0, 95, 394717482686}, 0, {0, 95, 394717482686}},
+      {"=" + std::string(99, ' ') + "1.02", {0, 0, 0}, 1, {0, 129, 0}},  // the 100th character is the 1
+      {"=" + std::string(100, ' ') + "1.02", {0, 0, 0}, 1, {0, 0, 0}},  // only blanks in the first 100
+      {"1.7014118346e38", {0, 255, 549755813886}, 0, {0, 255, 549755813886}},  // largest magnitudes
+      {"1.7014118347e38", {0, 0, 0}, 16, {0, 0, 0}},
+      {"2.9387358771e-39", {0, 1, 8}, 0, {0, 1, 8}},  // smallest magnitudes
+      {"2.9e-39", {0, 0, 0}, 0, {0, 0, 0}},  // below 2^-128: zero without failing
+      {"1" + std::string(29, '0') + "e-63", {0, 16, 21143263195}, 0, {0, 16, 21143263195}},  // exponent limit
+      {"1" + std::string(29, '0') + "e-64", {0, 0, 0}, 35, {0, 0, 0}},
+      {std::string(39, '1'), {0, 255, 168282912288}, 0, {0, 255, 168282912288}},  // the digit count of D
+      {std::string(39, '9'), {0, 0, 0}, 40, {0, 0, 0}},
+      {std::string(40, '1'), {0, 0, 0}, 41, {0, 0, 0}},
+      {std::string(40, '1') + "e-10", {0, 0, 0}, 45, {0, 0, 0}},  // D overflows though the value fits
+      {"1." + std::string(38, '0'), {0, 129, 1}, 0, {0, 129, 1}},  // one unit of the 40th bit above 1
+      {"1." + std::string(39, '0'), {0, 0, 0}, 42, {0, 0, 0}},
+      {"54427896765467", {0, 174, 300680073073}, 0, {0, 174, 300680073073}},  // two roundings per digit
+      {"1" + std::string(25, '0') + "." + std::string(11, '0') + "e-63", {0, 2, 385605234006}, 0, {0, 2, 385605234006}},  // X - F = -74
+      {"1" + std::string(25, '0') + "." + std::string(12, '0') + "e-63", {0, 0, 0}, 44, {0, 0, 0}},  // X - F = -75
+      {"0e38", {0, 0, 0}, 0, {0, 0, 0}},
+      {"0e39", {0, 0, 0}, 5, {0, 0, 0}},  // X - F = 39 fails even for zero
+      {"1e4294967301", {0, 0, 0}, 13, {0, 0, 0}},  // the exponent never wraps
+      {"1e$100000005", {0, 0, 0}, 13, {0, 0, 0}},
+      {"1e-0000000000000000000038", {0, 2, 385605234003}, 0, {0, 2, 385605234003}},  // leading zeros of the exponent
+      {"1e-$3f", {0, 0, 0}, 0, {0, 0, 0}},
+      {"1e-$40", {0, 0, 0}, 7, {0, 0, 0}},
+      {"5.", {0, 131, 137438953472}, 0, {0, 131, 137438953472}},
+      {".5", {0, 128, 0}, 0, {0, 128, 0}},
+      {".", {0, 0, 0}, 0, {0, 0, 0}},
+      {"+.", {0, 0, 0}, 0, {0, 0, 0}},
+      {"-.", {0, 0, 0}, 0, {0, 0, 0}},
+      {"-0", {0, 0, 0}, 0, {0, 0, 0}},  // zero is always positive
+      {"-2.4E-9", {1, 100, 158599158542}, 0, {1, 100, 158599158542}},
+      {" 1.00E+0002 A", {0, 0, 0}, 12, {0, 135, 309237645312}},
+      {"", {0, 0, 0}, 1, {0, 0, 0}},  // step 2
+      {"   ", {0, 0, 0}, 4, {0, 0, 0}},
+      {"+", {0, 0, 0}, 2, {0, 0, 0}},  // step 5
+      {"-x", {0, 0, 0}, 2, {0, 0, 0}},
+      {"abc", {0, 0, 0}, 1, {0, 0, 0}},
+      {"E5", {0, 0, 0}, 1, {0, 0, 0}},
+      {"1E", {0, 0, 0}, 3, {0, 0, 0}},  // step 7
+      {"1E+", {0, 0, 0}, 4, {0, 0, 0}},
+      {"1E$", {0, 0, 0}, 4, {0, 0, 0}},
+      {"1E-$", {0, 0, 0}, 5, {0, 0, 0}},
+      {"1.02E 2", {0, 0, 0}, 6, {0, 0, 0}},  // step 9
+      {"1,02E+2 A", {0, 0, 0}, 2, {0, 129, 0}},
+      {"1.5x", {0, 0, 0}, 4, {0, 129, 274877906944}},
+  };
+  for (const Case& c : kCases) {
+    ParsedNumber parsed = parse_number(c.text);
+    EXPECT_EQ(parsed.value, c.parsed) << '"' << c.text << '"';
+    EXPECT_EQ(parsed.failure_position, c.failure_position) << '"' << c.text << '"';
+    EXPECT_EQ(line_value(c.text), c.line) << '"' << c.text << '"';
+  }
+}
+
+// Integers below 2^40 are exact at every step of the digit accumulation.
+TEST(NumberConversion, IntegersBelow2To40ReadExactly) {
+  uint64_t n = 1;
+  for (int i = 0; i < 5000; ++i) {
+    n = n * 6364136223846793005u + 1442695040888963407u;
+    uint64_t value = (n >> 20) % (uint64_t{1} << 40);
+    ParsedNumber parsed = parse_number(std::to_string(value));
+    ASSERT_EQ(parsed.failure_position, 0u) << value;
+    ASSERT_EQ(ToDouble(parsed.value), static_cast<double>(value)) << value;
+    ASSERT_EQ(parsed.value, CheckerFromInteger(value)) << value;
+  }
+}
+
+// Behind its "=" a value line reads like the text alone; the label never counts.
+TEST(NumberConversion, LineValueReadsBehindTheFirstEquals) {
+  EXPECT_EQ(line_value(" Polomer a1= 2.50E+0000 mm"), parse_number(" 2.50E+0000").value);
+  EXPECT_EQ(line_value(" Q03=-3.21E-0011 C"), parse_number("-3.21E-0011").value);
+  EXPECT_EQ(line_value(" Is="), kCheckerZero);  // "=" as the last character
+  EXPECT_EQ(line_value(" 1E3= 5"), parse_number(" 5").value);
+}
+
+}  // namespace
+}  // namespace zorbi
