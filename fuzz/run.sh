@@ -15,12 +15,14 @@ CC=clang CXX=clang++ cmake -S . -B "$build_dir" -G Ninja -DCMAKE_BUILD_TYPE=RelW
 cmake --build "$build_dir" -j "$jobs"
 
 mkdir -p "$build_dir/artifacts"
+build_dir=$(cd "$build_dir" && pwd)  # a target may change its working directory
 export ASAN_OPTIONS=${ASAN_OPTIONS:-abort_on_error=1}
 export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}
 status=0
 for corpus in fuzz/corpus/*/; do
   target=$(basename "$corpus")
   scratch=$(mktemp -d)
+  corpus=$PWD/$corpus
   echo "== $target: ${seconds}s"
   if ! "$build_dir/fuzz/$target" -max_total_time="$seconds" -print_final_stats=1 \
       -artifact_prefix="$build_dir/artifacts/$target-" "$scratch" "$corpus" 2>"$build_dir/$target.log"; then
