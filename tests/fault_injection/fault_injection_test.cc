@@ -1,0 +1,226 @@
+// Every file operation of a whole run, made to fail in turn.
+//
+// A clean run under the fault injector logs the M file operations of the
+// program. Then, for every N from 1 to M, a fresh copy of the same folders
+// runs with operation N failing with EIO (general failure, code 162), and
+// the run must
+//   - print exactly the failure line of that operation and exit with 162,
+//   - perform the same file operations before it and none after it (but
+//     the harmless probe of IsProbeAfterFailure),
+//   - leave every file completed before it as the clean run wrote it, every
+//     later file as it was set up, the file in hand with a prefix of its clean
+//     content (for an append file: what it kept plus a prefix of the new part),
+//     and nothing else in the folders changed (fault_prediction.h).
+// One case completes instead: when the append-or-create opening of a missing
+// file fails with EIO rather than "no such file", the file is known not to
+// exist, so it is created exactly as in the clean run and the run ends as the
+// clean run did.
+#include <gtest/gtest.h>
+
+#include <cerrno>
+#include <cstdlib>
+#include <filesystem>
+#include <map>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "tests/fault_injection/fault_prediction.h"
+#include "tests/fault_injection/operation_log.h"
+#include "tests/support/test_support.h"
+
+namespace zorbi::testing {
+namespace {
+
+constexpr const char* kInjectorPath = ZORBI_FAULT_INJECTOR_PATH;
+constexpr int kGeneralFailure = 162;
+
+struct Scenario {
+  const char* name;
+  const char* program;
+  std::vector<std::string> arguments;
+  std::vector<std::string> folders;            // made before the files
+  std::map<std::string, std::string> files;    // path -> bytes, the set-up
+  RunLayout layout;
+  std::set<std::string> kinds_exercised;       // the clean run must show each
+};
+
+void SetUp(const TempDir& root, const Scenario& scenario) {
+  for (const std::string& folder : scenario.folders) std::filesystem::create_directories(root / folder);
+  for (const auto& [path, bytes] : scenario.files) WriteFileBytes(root / path, bytes);
+}
+
+struct FaultRun {
+  RunResult result;
+  std::vector<LoggedOperation> log;
+  std::map<std::string, std::string> folder;
+};
+
+FaultRun RunWithFault(const Scenario& scenario, const TempDir& logs, long fail_at) {
+  // A sanitized program checks that its runtime comes first among the
+  // libraries; the preloaded injector is in front of it on purpose.
+  static const bool asan_options_set = [] {
+    const char* old = std::getenv("ASAN_OPTIONS");
+    std::string options = old != nullptr && *old != '\0' ? std::string(old) + ":" : "";
+    ::setenv("ASAN_OPTIONS", (options + "verify_asan_link_order=0").c_str(), 1);
+    return true;
+  }();
+  (void)asan_options_set;
+
+  TempDir root;
+  SetUp(root, scenario);
+  const std::string log_path = logs / ("operations-" + std::to_string(fail_at) + ".log");
+  RunOptions options;
+  options.working_directory = root.path();
+  options.environment = {std::string("LD_PRELOAD=") + kInjectorPath, "ZORBI_FAULT_LOG=" + log_path,
+                         "ZORBI_FAULT_AT=" + std::to_string(fail_at)};
+  FaultRun run;
+  run.result = RunProgram(scenario.program, scenario.arguments, options);
+  run.log = FileExists(log_path) ? ParseOperationLog(ReadFileBytes(log_path)) : std::vector<LoggedOperation>{};
+  run.folder = SnapshotFolder(root.path());
+  return run;
+}
+
+std::map<std::string, std::string> SetUpSnapshot(const Scenario& scenario) {
+  TempDir root;
+  SetUp(root, scenario);
+  return SnapshotFolder(root.path());
+}
+
+void FailEveryOperationInTurn(const Scenario& scenario) {
+  SCOPED_TRACE(scenario.name);
+  TempDir logs;
+  const std::map<std::string, std::string> setup = SetUpSnapshot(scenario);
+
+  const FaultRun clean = RunWithFault(scenario, logs, 0);
+  ASSERT_EQ(clean.result.exit_code, 0) << clean.result.standard_output << clean.result.standard_error;
+  ASSERT_EQ(clean.result.standard_output, "");
+  ASSERT_FALSE(clean.log.empty()) << "the injector saw no file operation";
+  std::set<std::string> kinds;
+  for (const LoggedOperation& operation : clean.log) {
+    kinds.insert(operation.kind);
+    ASSERT_TRUE(operation.result >= 0 || (operation.kind == "open" && operation.result == -ENOENT &&
+                                          scenario.layout.append_files.count(operation.path)))
+        << "a clean run with a failing operation: " << Describe(operation);
+    ASSERT_TRUE(scenario.layout.segments.count(operation.path)) << "a file outside the layout: " << operation.path;
+  }
+  for (const std::string& kind : scenario.kinds_exercised) EXPECT_TRUE(kinds.count(kind)) << "no " << kind;
+
+  for (std::size_t n = 1; n <= clean.log.size(); ++n) {
+    const LoggedOperation& target = clean.log[n - 1];
+    SCOPED_TRACE("failing operation " + Describe(target));
+    const FaultRun run = RunWithFault(scenario, logs, static_cast<long>(n));
+    ASSERT_GE(run.log.size(), n);
+    EXPECT_TRUE(run.log[n - 1].injected);
+    const std::vector<LoggedOperation> before(clean.log.begin(), clean.log.begin() + static_cast<long>(n - 1));
+    EXPECT_EQ(std::vector<LoggedOperation>(run.log.begin(), run.log.begin() + static_cast<long>(n - 1)), before)
+        << "the run went another way before the failure";
+
+    if (target.kind == "open" && target.result == -ENOENT) {
+      EXPECT_EQ(run.result.exit_code, 0) << run.result.standard_output;
+      EXPECT_EQ(run.result.standard_output, "");
+      EXPECT_EQ(run.folder, clean.folder);
+      continue;
+    }
+    const uint16_t offset = ExpectedOperationOffset(target, before, scenario.layout, scenario.files);
+    EXPECT_EQ(run.result.standard_output,
+              FailureLine(kGeneralFailure, scenario.layout.segments.at(target.path), offset));
+    EXPECT_EQ(run.result.exit_code, kGeneralFailure) << run.result.standard_error;
+    const bool probed = run.log.size() == n + 1 && IsProbeAfterFailure(target, run.log[n]);
+    EXPECT_TRUE(run.log.size() == n || probed) << "file operations after the failure";
+    EXPECT_EQ(run.folder, ExpectedFolderAfterStop(setup, clean.folder, clean.log, before));
+  }
+}
+
+// ---- the generator ----
+
+const std::string kTemplate = "Zadani ulohy o kondenzatoru.\r\nDruhy radek.\r\n";
+
+// Three folders for the three prefixes, an older collection in each of the
+// appended files, old single copies, and files of other programs.
+std::map<std::string, std::string> GeneratorFolders(const std::string& template_text) {
+  return {
+      {"a/zorbi_z1.txt", template_text},
+      {"a/zorbi_z2.txt", template_text},
+      {"a/zorbi_z3.txt", template_text},
+      {"a/notes.txt", "not ours\r\n"},
+      {"c/other.dat", "not ours either"},
+  };
+}
+
+RunLayout GeneratorLayout() {
+  return {{{"a/zorbi_z1.txt", 0x0001},
+           {"a/zorbi_z2.txt", 0x0001},
+           {"a/zorbi_z3.txt", 0x0001},
+           {"a/zorbi_s.txt", 0x0002},
+           {"b/zorbi_z.txt", 0x0003},
+           {"c/zorbi_st.txt", 0x0004},
+           {"a/zorbi_u.dat", 0x0005},
+           {"b/zorbi_v.dat", 0x0006}},
+          {"b/zorbi_z.txt", "b/zorbi_v.dat"}};
+}
+
+Scenario GeneratorScenario(const char* name, std::map<std::string, std::string> files,
+                           std::set<std::string> kinds) {
+  return {name, kGeneratorPath, {"heslo", "a/", "b/", "c/"}, {"a", "b", "c"}, std::move(files),
+          GeneratorLayout(), std::move(kinds)};
+}
+
+TEST(FaultInjection, GeneratorStopsCleanlyAtEveryFailedFileOperation) {
+  std::map<std::string, std::string> later_run = GeneratorFolders(kTemplate);
+  later_run["a/zorbi_s.txt"] = "old sheet\r\n";
+  later_run["c/zorbi_st.txt"] = "old sheet\r\n";
+  later_run["a/zorbi_u.dat"] = "old key\r\n";
+  // The collection of sheets ends in a Ctrl-Z (it is cut there), the one of
+  // keys does not.
+  later_run["b/zorbi_z.txt"] = "older sheets\r\n\x1a";
+  later_run["b/zorbi_v.dat"] = "older keys\r\n";
+
+  std::map<std::string, std::string> without_line_end = GeneratorFolders("Posledni radek bez konce");
+
+  const Scenario kScenarios[] = {
+      GeneratorScenario("a later run: every file exists", later_run,
+                        {"open", "fstat", "read", "pread", "ftruncate", "lseek", "write", "close"}),
+      GeneratorScenario("a first run: the collections are created", GeneratorFolders(kTemplate),
+                        {"open", "fstat", "read", "write", "close"}),
+      // The read after the unended last line happens in the line read.
+      GeneratorScenario("a template whose last line has no line end", without_line_end, {"read"}),
+  };
+  for (const Scenario& scenario : kScenarios) FailEveryOperationInTurn(scenario);
+}
+
+// ---- the checker ----
+
+const std::string kPlusLine(28, '+');
+const std::string kKey = "\r\nZadani cislo :1\r\nVstupni hodnoty:\r\n" + std::string(28, '*') +
+                         "\r\n Polomer a1= 2.50E+0000 mm\r\n\r\nVystupni hodnoty:\r\n" + kPlusLine +
+                         "\r\n Is= 1.00E-0007 A\r\n Gs= 2.00E-0010 S \r\n" + kPlusLine + "\r\n";
+// A template line in front; one right answer, one wrong.
+const std::string kSheet = "Zadani ulohy.\r\n\r\nZadani cislo :1\r\nVstupni hodnoty:\r\n" + std::string(28, '*') +
+                           "\r\n Polomer a1= 2.50E+0000 mm\r\n\r\nVystupni hodnoty:\r\n" + kPlusLine +
+                           "\r\n Is=1.01e-7 A\r\n Gs=3e-10 S \r\n" + kPlusLine + "\r\n";
+
+TEST(FaultInjection, CheckerStopsCleanlyAtEveryFailedFileOperation) {
+  const RunLayout prefixed_layout{{{"zorbi_u.dat", 0x0011}, {"zorbi_s.txt", 0x0012}, {"p/zorbi_p.txt", 0x0013}}, {}};
+  const RunLayout plain_layout{{{"zorbi_u.dat", 0x0011}, {"zorbi_s.txt", 0x0012}, {"zorbi_p.txt", 0x0013}}, {}};
+  const Scenario kScenarios[] = {
+      {"an old protocol behind the prefix",
+       kCheckerPath,
+       {"x", "y", "z", "p/"},
+       {"p"},
+       {{"zorbi_u.dat", kKey}, {"zorbi_s.txt", kSheet}, {"p/zorbi_p.txt", "old protocol\r\n"}, {"p/other.txt", "x"}},
+       prefixed_layout,
+       {"open", "fstat", "read", "write", "close"}},
+      {"no protocol yet, in the current folder",
+       kCheckerPath,
+       {},
+       {},
+       {{"zorbi_u.dat", kKey}, {"zorbi_s.txt", kSheet}},
+       plain_layout,
+       {"open", "fstat", "read", "write", "close"}},
+  };
+  for (const Scenario& scenario : kScenarios) FailEveryOperationInTurn(scenario);
+}
+
+}  // namespace
+}  // namespace zorbi::testing

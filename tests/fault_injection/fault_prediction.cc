@@ -1,0 +1,109 @@
+#include "tests/fault_injection/fault_prediction.h"
+
+#include <fcntl.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <stdexcept>
+
+namespace zorbi::testing {
+namespace {
+
+constexpr uint16_t kOpen = 0x0010;
+constexpr uint16_t kCreate = 0x0020;
+constexpr uint16_t kAppendOrCreate = 0x0030;
+constexpr uint16_t kReadLine = 0x0040;
+constexpr uint16_t kAtEnd = 0x0050;
+constexpr uint16_t kWriteOrClose = 0x0070;
+
+bool OpenedForReading(const LoggedOperation& operation) { return (operation.open_flags & O_ACCMODE) == O_RDONLY; }
+
+// The reads of `path` since its last open: how many, the bytes they
+// returned, and whether the last one found the end of the file.
+struct ReadsSinceOpen {
+  int count = 0;
+  long consumed = 0;
+  bool last_at_end = false;
+};
+
+ReadsSinceOpen ReadsOf(const std::string& path, const std::vector<LoggedOperation>& before) {
+  ReadsSinceOpen reads;
+  for (const LoggedOperation& operation : before) {
+    if (operation.path != path) continue;
+    if (operation.kind == "open") reads = {};
+    if (operation.kind != "read") continue;
+    ++reads.count;
+    reads.last_at_end = operation.result == 0;
+    if (operation.result > 0) reads.consumed += operation.result;
+  }
+  return reads;
+}
+
+bool Changes(const LoggedOperation& operation) {
+  if (operation.result < 0) return false;
+  if (operation.kind == "open") return (operation.open_flags & (O_CREAT | O_TRUNC)) != 0;
+  if (operation.kind == "ftruncate") return true;
+  return operation.kind == "write" && operation.result > 0;
+}
+
+long BytesWritten(const std::string& path, const std::vector<LoggedOperation>& operations) {
+  long written = 0;
+  for (const LoggedOperation& operation : operations)
+    if (operation.path == path && operation.kind == "write" && operation.result > 0) written += operation.result;
+  return written;
+}
+
+}  // namespace
+
+uint16_t ExpectedOperationOffset(const LoggedOperation& failed, const std::vector<LoggedOperation>& before,
+                                 const RunLayout& layout, const std::map<std::string, std::string>& inputs) {
+  const bool append = layout.append_files.count(failed.path) != 0;
+  const std::string& kind = failed.kind;
+  if (kind == "open") return OpenedForReading(failed) ? kOpen : append ? kAppendOrCreate : kCreate;
+  if (kind == "fstat") return OpenedForReading(failed) ? kOpen : kAppendOrCreate;
+  if (kind == "pread" || kind == "ftruncate" || kind == "lseek") return kAppendOrCreate;
+  if (kind == "write" || kind == "close") return kWriteOrClose;
+  if (kind == "read") {
+    // A line read that used up the buffer inside a line, or right behind a
+    // CR, reads on; every other read is the next end-of-file test's. (The
+    // reader keeps no note of the end, so each test there reads again.)
+    const ReadsSinceOpen reads = ReadsOf(failed.path, before);
+    if (reads.count == 0 || reads.last_at_end) return kAtEnd;
+    const std::string& bytes = inputs.at(failed.path);
+    const auto consumed = static_cast<std::size_t>(reads.consumed);
+    if (consumed >= 2 && bytes.compare(consumed - 2, 2, "\r\n") == 0) return kAtEnd;
+    return kReadLine;
+  }
+  throw std::runtime_error("no rule for the operation " + Describe(failed));
+}
+
+bool IsProbeAfterFailure(const LoggedOperation& failed, const LoggedOperation& next) {
+  return failed.kind == "open" && (failed.open_flags & O_ACCMODE) == O_RDWR && next.kind == "open" &&
+         next.path == failed.path && (next.open_flags & (O_CREAT | O_EXCL)) == (O_CREAT | O_EXCL) &&
+         next.result == -EEXIST;
+}
+
+std::string FailureLine(int code, uint16_t segment, uint16_t offset) {
+  char line[64];
+  std::snprintf(line, sizeof line, "Runtime error %03d at %04X:%04X.\r\n", code, static_cast<unsigned>(segment),
+                static_cast<unsigned>(offset));
+  return line;
+}
+
+std::map<std::string, std::string> ExpectedFolderAfterStop(const std::map<std::string, std::string>& setup,
+                                                           const std::map<std::string, std::string>& clean,
+                                                           const std::vector<LoggedOperation>& clean_log,
+                                                           const std::vector<LoggedOperation>& before) {
+  std::map<std::string, std::string> expected = setup;
+  std::set<std::string> changed;
+  for (const LoggedOperation& operation : before)
+    if (Changes(operation)) changed.insert(operation.path);
+  for (const std::string& path : changed) {
+    const std::string& final_bytes = clean.at(path);
+    const long kept = static_cast<long>(final_bytes.size()) - BytesWritten(path, clean_log);
+    expected[path] = final_bytes.substr(0, static_cast<std::size_t>(kept + BytesWritten(path, before)));
+  }
+  return expected;
+}
+
+}  // namespace zorbi::testing

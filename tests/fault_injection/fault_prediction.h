@@ -1,0 +1,65 @@
+// What a run must show and leave behind when one of its file operations fails.
+//
+// The rule follows how common/text_file.cc reports each host call:
+//   open for reading, and the fstat after it          -> 0010
+//   creating a file (O_CREAT | O_TRUNC)               -> 0020
+//   anything of an append-or-create opening: the
+//   O_RDWR open, fstat, pread, ftruncate, lseek, and
+//   the creation when the file cannot be opened       -> 0030
+//   read: in the end-of-file test (0050) when it is the first read since the
+//   open, follows a read that found the end, or the bytes before it end in
+//   CR LF; otherwise in the line read, looking for the rest of its line or
+//   for the LF behind a CR (0040)
+//   write (the buffer goes to the host at the close
+//   for small files, in the line that fills it else),
+//   and close                                         -> 0070
+// The segment is the file's role in the run.
+//
+// When the O_RDWR opening of an existing file fails, the file is not made
+// anew: one creation with O_EXCL follows, fails with EEXIST and changes
+// nothing, and the first failure is reported. That is the one file operation
+// a run may perform after the failed one (IsProbeAfterFailure).
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "tests/fault_injection/operation_log.h"
+
+namespace zorbi::testing {
+
+// The files of one run, by the path the program opens them with.
+struct RunLayout {
+  std::map<std::string, uint16_t> segments;
+  std::set<std::string> append_files;  // opened by append-or-create
+};
+
+// The failure site's operation offset for `failed`. `before` are the
+// operations that preceded it; `inputs` the bytes of the files it reads.
+uint16_t ExpectedOperationOffset(const LoggedOperation& failed, const std::vector<LoggedOperation>& before,
+                                 const RunLayout& layout, const std::map<std::string, std::string>& inputs);
+
+// True for the exclusive creation that follows a failed opening of an
+// existing file for appending and finds it there.
+bool IsProbeAfterFailure(const LoggedOperation& failed, const LoggedOperation& next);
+
+// "Runtime error CCC at SSSS:OOOO." and CR LF.
+std::string FailureLine(int code, uint16_t segment, uint16_t offset);
+
+// The folder after a run that stopped at an operation, with `before` the
+// operations that completed ahead of it. A file that none of them changed
+// keeps its set-up state (or stays absent). A file they changed (created,
+// truncated, cut or written) holds the first bytes of its clean-run content:
+// what it kept of its old content (nothing for a created file, the part in
+// front of a Ctrl-Z for a cut one) plus the bytes written so far. So files
+// completed before the failure equal the clean run's and later files are
+// untouched.
+std::map<std::string, std::string> ExpectedFolderAfterStop(const std::map<std::string, std::string>& setup,
+                                                           const std::map<std::string, std::string>& clean,
+                                                           const std::vector<LoggedOperation>& clean_log,
+                                                           const std::vector<LoggedOperation>& before);
+
+}  // namespace zorbi::testing
