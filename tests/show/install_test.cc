@@ -4,7 +4,6 @@
 
 #include <gtest/gtest.h>
 
-#include <regex>
 #include <string>
 
 #include "tests/support/test_support.h"
@@ -16,10 +15,12 @@ const std::string kBinaryDir = ZORBI_BINARY_DIR;
 
 // The cmake that configured this build, from its cache.
 std::string CMakeOfThisBuild() {
-  std::smatch match;
+  const std::string key = "\nCMAKE_COMMAND:INTERNAL=";
   std::string cache = ReadFileBytes(kBinaryDir + "/CMakeCache.txt");
-  if (std::regex_search(cache, match, std::regex("\nCMAKE_COMMAND:INTERNAL=([^\n]*)\n"))) return match[1];
-  return "";
+  std::size_t start = cache.find(key);
+  if (start == std::string::npos) return "";
+  start += key.size();
+  return cache.substr(start, cache.find('\n', start) - start);
 }
 
 bool IsExecutableFile(const std::string& path) {

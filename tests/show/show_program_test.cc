@@ -2,7 +2,6 @@
 // picture once and ends.
 #include <gtest/gtest.h>
 
-#include <regex>
 #include <sstream>
 
 #include "show/picture.h"
@@ -102,8 +101,15 @@ TEST(ShowProgram, TellsVersionAndUsageAndRejectsUnknownSwitches) {
 
 TEST(ShowProgram, VersionIsOneLineWithThreeNumbers) {
   RunResult run = RunProgram(kShowPath, {"--version"});
-  EXPECT_TRUE(std::regex_match(run.standard_output, std::regex("zorbi-show [0-9]+\\.[0-9]+\\.[0-9]+\n")))
-      << run.standard_output;
+  std::string version = run.standard_output;
+  ASSERT_TRUE(version.starts_with("zorbi-show ") && version.ends_with("\n")) << version;
+  version = version.substr(11, version.size() - 12);
+  int dots = 0;
+  for (char c : version) {
+    dots += c == '.';
+    EXPECT_TRUE(c == '.' || (c >= '0' && c <= '9')) << version;
+  }
+  EXPECT_EQ(dots, 2) << version;
 }
 
 }  // namespace
