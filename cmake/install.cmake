@@ -8,9 +8,9 @@ install(FILES
   ${PROJECT_SOURCE_DIR}/man/zorbi-show.1
   DESTINATION share/man/man1)
 install(FILES ${PROJECT_SOURCE_DIR}/illustration/capacitor.svg DESTINATION share/zorbi)
-# The templates are the teacher's text; a tree without them still installs.
+# The sample templates: a teacher copies and edits them.
 foreach(variant 1 2 3)
-  install(FILES ${PROJECT_SOURCE_DIR}/templates/zorbi_z${variant}.txt DESTINATION share/zorbi OPTIONAL)
+  install(FILES ${PROJECT_SOURCE_DIR}/templates/zorbi_z${variant}.txt DESTINATION share/zorbi)
 endforeach()
 
 set(ZORBI_PACKAGE_MAINTAINER "zorbi maintainers <zorbi@example.org>"

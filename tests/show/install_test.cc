@@ -45,15 +45,36 @@ TEST(Install, PutsProgramsManualPagesAndDrawingInPlace) {
   }
   EXPECT_EQ(ReadFileBytes(stage / "share/zorbi/capacitor.svg"),
             ReadFileBytes(std::string(kSourceDir) + "/illustration/capacitor.svg"));
-  // Templates travel with the package when the tree has them.
   for (const char* name : {"zorbi_z1.txt", "zorbi_z2.txt", "zorbi_z3.txt"}) {
-    std::string source = std::string(kSourceDir) + "/templates/" + name;
-    EXPECT_EQ(FileExists(stage / (std::string("share/zorbi/") + name)), FileExists(source)) << name;
+    EXPECT_EQ(ReadFileBytes(stage / (std::string("share/zorbi/") + name)),
+              ReadFileBytes(std::string(kSourceDir) + "/templates/" + name))
+        << name;
   }
 
   RunResult version = RunProgram(stage / "bin/zorbi-show", {"--version"});
   EXPECT_EQ(version.exit_code, 0);
   EXPECT_TRUE(version.standard_output.starts_with("zorbi-show ")) << version.standard_output;
+
+  // A whole term in miniature with the installed programs: generate from the
+  // installed templates, fill in the key's own numbers, check.
+  TempDir work;
+  for (const char* name : {"zorbi_z1.txt", "zorbi_z2.txt", "zorbi_z3.txt"})
+    WriteFileBytes(work / name, ReadFileBytes(stage / (std::string("share/zorbi/") + name)));
+  RunOptions in_work;
+  in_work.working_directory = work.path();
+  ASSERT_EQ(RunProgram(stage / "bin/zorbi-gen", {"student01"}, in_work).exit_code, 0);
+  const std::string sheet = ReadFileBytes(work / "zorbi_s.txt");
+  const std::string key = ReadFileBytes(work / "zorbi_u.dat");
+  // The key is the sheet's body with the numbers filled in, so the filled
+  // sheet is the template text followed by the key.
+  const std::string body_start = "\r\n\r\nZadani cislo :";
+  std::size_t template_end = sheet.find(body_start);
+  ASSERT_NE(template_end, std::string::npos);
+  WriteFileBytes(work / "zorbi_s.txt", sheet.substr(0, template_end + 2) + key);
+  RunResult check = RunProgram(stage / "bin/zorbi-check", {"1", "2", "3", "./"}, in_work);
+  EXPECT_EQ(check.exit_code, 0);
+  EXPECT_EQ(check.standard_output, "");
+  EXPECT_EQ(ReadFileBytes(work / "zorbi_p.txt"), key);
 }
 
 }  // namespace
