@@ -1,4 +1,5 @@
 #include "generator/random_source.h"
+#include "tests/generator/random_states.h"
 
 #include <gtest/gtest.h>
 
@@ -8,6 +9,8 @@
 
 namespace zorbi {
 namespace {
+
+using testing::Predecessor;
 
 TEST(RandomSource, StatesAfterSeedZero) {
   RandomSource random;
@@ -36,13 +39,6 @@ TEST(ChooseProblemVariant, ByKey) {
     EXPECT_EQ(ChooseProblemVariant(c.key, random), c.variant) << c.key;
     EXPECT_EQ(random.state(), c.state) << c.key;
   }
-}
-
-// The state whose next step gives `target`.
-uint32_t Predecessor(uint32_t target) {
-  uint32_t inverse = 1;  // of the multiplier, modulo 2^32, by Newton's iteration
-  for (int i = 0; i < 5; ++i) inverse *= 2 - 134775813u * inverse;
-  return (target - 1) * inverse;
 }
 
 TEST(RandomSource, NextRealReadsTheStateAsSigned) {
