@@ -1,11 +1,11 @@
 #include "generator/random_source.h"
-#include "tests/generator/random_states.h"
 
 #include <gtest/gtest.h>
 
 #include "common/command_line.h"
 #include "generator/output_file_set.h"
 #include "generator/problem_variant.h"
+#include "tests/generator/random_states.h"
 
 namespace zorbi {
 namespace {
