@@ -7,6 +7,7 @@
 #include "checker/protocol_walk.h"
 #include "common/command_line.h"
 #include "common/text_file.h"
+#include "common/version.h"
 
 namespace zorbi {
 namespace {
@@ -19,7 +20,6 @@ constexpr uint16_t kProtocolSegment = 0x0013;
 constexpr const char* kKeyFileName = "zorbi_u.dat";
 constexpr const char* kSheetFileName = "zorbi_s.txt";
 
-constexpr const char* kVersionText = "zorbi-check 1.0.0\n";
 constexpr const char* kUsageText =
     "Usage: zorbi-check [ignored ignored ignored PREFIX]\n"
     "Reads the solution key zorbi_u.dat and the filled-in sheet zorbi_s.txt\n"
@@ -37,7 +37,11 @@ int RunChecker(int argc, char** argv) {
   // Asked for information only: no file is touched.
   const std::string first = command_line.Argument(1);
   if (first == "--help" || first == "--version") {
-    std::fputs(first == "--help" ? kUsageText : kVersionText, stdout);
+    if (first == "--help") {
+      std::fputs(kUsageText, stdout);
+    } else {
+      std::printf("zorbi-check %s\n", kVersion);
+    }
     return 0;
   }
 

@@ -1,5 +1,6 @@
 #include "generator/variant_line_table.h"
 
+#include <algorithm>
 #include <array>
 #include <cstddef>
 #include <cstdlib>
@@ -10,12 +11,12 @@ namespace {
 using In = CapacitorInputs;
 using Out = CapacitorResults;
 
-template <std::size_t N, std::size_t M>
-constexpr std::array<LineRow, N + M> Join(const std::array<LineRow, N>& head,
-                                          const std::array<LineRow, M>& tail) {
-  std::array<LineRow, N + M> rows{};
-  for (std::size_t i = 0; i < N; ++i) rows[i] = head[i];
-  for (std::size_t i = 0; i < M; ++i) rows[N + i] = tail[i];
+// The rows of several pieces, one after another.
+template <std::size_t... Sizes>
+constexpr auto Join(const std::array<LineRow, Sizes>&... pieces) {
+  std::array<LineRow, (Sizes + ...)> rows{};
+  std::size_t next = 0;
+  ((std::copy(pieces.begin(), pieces.end(), rows.begin() + next), next += pieces.size()), ...);
   return rows;
 }
 
@@ -58,7 +59,8 @@ constexpr auto kPotentialAtReInputRows = Join(kCommonInputRows, std::array{
     Row("Hodnota potencialu na elektrode o polomeru Re Fie", "V", &In::fie),
 });
 
-constexpr std::array kVoltageOutputRows = {
+// Output rows that stand in every variant at the same place.
+constexpr std::array kChargeRows = {  // rows 1 to 11
     Row("Is", "A", &Out::is),
     Row("Gs", "S ", &Out::gs),
     Row("Q01", "C", &Out::q01),
@@ -70,71 +72,38 @@ constexpr std::array kVoltageOutputRows = {
     Row("tau01", "C/m", &Out::tau01),
     Row("tau02", "C/m", &Out::tau02),
     Row("tau03", "C/m", &Out::tau03),
-    Row("Emax", "V/m", &Out::emax),
+};
+constexpr std::array kInterfaceRatioRows = {  // rows 13 and 14
     Row("E1/E2", " ", &Out::e1_e2),
     Row("D1/D2", " ", &Out::d1_d2),
-    Row("W1", "J", &Out::w1),
+};
+constexpr std::array kTotalEnergyRow = {  // row 16
     Row("W", "J", &Out::w),
-    Row("(W1/W)%", " ", &Out::w1_w_percent),
-    Row("C2", "pF", &Out::c2),
+};
+constexpr std::array kCapacitanceAndLimitRows = {  // rows 19 to 21
     Row("C", "pF", &Out::c_total),
     Row("Rd", "1/F", &Out::rd),
     Row("Umax", "V", &Out::umax),
-    Row("Ismax", "A", &Out::ismax),
-    Row("Gsmax", "S", &Out::gsmax),
 };
 
-constexpr std::array kInterfaceFieldOutputRows = {
-    Row("Is", "A", &Out::is),
-    Row("Gs", "S ", &Out::gs),
-    Row("Q01", "C", &Out::q01),
-    Row("Q02", "C", &Out::q02),
-    Row("Q03", "C", &Out::q03),
-    Row("sigma01", "C/m*m", &Out::sigma01),
-    Row("sigma02", "C/m*m", &Out::sigma02),
-    Row("sigma03", "C/m*m", &Out::sigma03),
-    Row("tau01", "C/m", &Out::tau01),
-    Row("tau02", "C/m", &Out::tau02),
-    Row("tau03", "C/m", &Out::tau03),
-    Row("U", "V", &In::voltage),
-    Row("E1/E2", " ", &Out::e1_e2),
-    Row("D1/D2", " ", &Out::d1_d2),
-    Row("W2", "J", &Out::w2),
-    Row("W", "J", &Out::w),
-    Row("(W2/W)%", " ", &Out::w2_w_percent),
-    Row("C1", "pF ", &Out::c1),
-    Row("C", "pF", &Out::c_total),
-    Row("Rd", "1/F", &Out::rd),
-    Row("Umax", "V", &Out::umax),
-    Row("E2max*", "kV/m", &Out::e2max_star),
-};
+constexpr auto kVoltageOutputRows = Join(
+    kChargeRows, std::array{Row("Emax", "V/m", &Out::emax)}, kInterfaceRatioRows,
+    std::array{Row("W1", "J", &Out::w1)}, kTotalEnergyRow,
+    std::array{Row("(W1/W)%", " ", &Out::w1_w_percent), Row("C2", "pF", &Out::c2)}, kCapacitanceAndLimitRows,
+    std::array{Row("Ismax", "A", &Out::ismax), Row("Gsmax", "S", &Out::gsmax)});
 
-constexpr std::array kPotentialAtReOutputRows = {
-    Row("Is", "A", &Out::is),
-    Row("Gs", "S ", &Out::gs),
-    Row("Q01", "C", &Out::q01),
-    Row("Q02", "C", &Out::q02),
-    Row("Q03", "C", &Out::q03),
-    Row("sigma01", "C/m*m", &Out::sigma01),
-    Row("sigma02", "C/m*m", &Out::sigma02),
-    Row("sigma03", "C/m*m", &Out::sigma03),
-    Row("tau01", "C/m", &Out::tau01),
-    Row("tau02", "C/m", &Out::tau02),
-    Row("tau03", "C/m", &Out::tau03),
-    Row("U", "V", &In::voltage),
-    Row("E1/E2", " ", &Out::e1_e2),
-    Row("D1/D2", " ", &Out::d1_d2),
-    Row("W1", "J", &Out::w1),
-    Row("W", "J", &Out::w),
-    Row("(W1/W)%", " ", &Out::w1_w_percent),
-    Row("C2", "pF", &Out::c2),
-    Row("C", "pF", &Out::c_total),
-    Row("Rd", "1/F", &Out::rd),
-    Row("Umax", "V", &Out::umax),
-    Row("Q01max", "C", &Out::q01max),
-    Row("(sigma01)max", "C/m*m", &Out::sigma01max),
-    Row("(tau01)max  ", "C/m", &Out::tau01max),
-};
+constexpr auto kInterfaceFieldOutputRows = Join(
+    kChargeRows, std::array{Row("U", "V", &In::voltage)}, kInterfaceRatioRows,
+    std::array{Row("W2", "J", &Out::w2)}, kTotalEnergyRow,
+    std::array{Row("(W2/W)%", " ", &Out::w2_w_percent), Row("C1", "pF ", &Out::c1)}, kCapacitanceAndLimitRows,
+    std::array{Row("E2max*", "kV/m", &Out::e2max_star)});
+
+constexpr auto kPotentialAtReOutputRows = Join(
+    kChargeRows, std::array{Row("U", "V", &In::voltage)}, kInterfaceRatioRows,
+    std::array{Row("W1", "J", &Out::w1)}, kTotalEnergyRow,
+    std::array{Row("(W1/W)%", " ", &Out::w1_w_percent), Row("C2", "pF", &Out::c2)}, kCapacitanceAndLimitRows,
+    std::array{Row("Q01max", "C", &Out::q01max), Row("(sigma01)max", "C/m*m", &Out::sigma01max),
+               Row("(tau01)max  ", "C/m", &Out::tau01max)});
 
 static_assert(kVoltageInputRows.size() == 11 && kVoltageOutputRows.size() == 23);
 static_assert(kInterfaceFieldInputRows.size() == 12 && kInterfaceFieldOutputRows.size() == 22);

@@ -5,9 +5,12 @@
 #include "common/command_line.h"
 #include "generator/output_file_set.h"
 #include "generator/problem_variant.h"
+#include "tests/generator/random_states.h"
 
 namespace zorbi {
 namespace {
+
+using testing::Predecessor;
 
 TEST(RandomSource, StatesAfterSeedZero) {
   RandomSource random;
@@ -36,13 +39,6 @@ TEST(ChooseProblemVariant, ByKey) {
     EXPECT_EQ(ChooseProblemVariant(c.key, random), c.variant) << c.key;
     EXPECT_EQ(random.state(), c.state) << c.key;
   }
-}
-
-// The state whose next step gives `target`.
-uint32_t Predecessor(uint32_t target) {
-  uint32_t inverse = 1;  // of the multiplier, modulo 2^32, by Newton's iteration
-  for (int i = 0; i < 5; ++i) inverse *= 2 - 134775813u * inverse;
-  return (target - 1) * inverse;
 }
 
 TEST(RandomSource, NextRealReadsTheStateAsSigned) {

@@ -1,0 +1,31 @@
+#include "show/character_set.h"
+
+#include <langinfo.h>
+
+#include <clocale>
+#include <cstdlib>
+#include <string>
+
+namespace zorbi {
+
+bool NamesUtf8(std::string_view name) {
+  std::string folded;
+  for (char c : name) {
+    if (c == '-' || c == '_') continue;
+    folded += static_cast<char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
+  }
+  return folded.find("utf8") != std::string::npos;
+}
+
+CharacterSet DetectCharacterSet() {
+  if (std::setlocale(LC_CTYPE, "") != nullptr) {
+    return NamesUtf8(nl_langinfo(CODESET)) ? CharacterSet::kUtf8 : CharacterSet::kAscii;
+  }
+  for (const char* variable : {"LC_ALL", "LC_CTYPE", "LANG"}) {
+    const char* value = std::getenv(variable);
+    if (value != nullptr && *value != '\0') return NamesUtf8(value) ? CharacterSet::kUtf8 : CharacterSet::kAscii;
+  }
+  return CharacterSet::kAscii;
+}
+
+}  // namespace zorbi

@@ -1,0 +1,122 @@
+// Generate, fill in, check: the real programs end to end.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "tests/support/test_support.h"
+
+namespace zorbi {
+namespace {
+
+using testing::kCheckerPath;
+using testing::kGeneratorPath;
+using testing::kSourceDir;
+using testing::ReadFileBytes;
+using testing::RunOptions;
+using testing::RunProgram;
+using testing::TempDir;
+using testing::WriteFileBytes;
+
+std::vector<std::string> SplitLines(const std::string& bytes) {
+  std::vector<std::string> lines;
+  std::string::size_type start = 0, end;
+  while ((end = bytes.find("\r\n", start)) != std::string::npos) {
+    lines.push_back(bytes.substr(start, end - start));
+    start = end + 2;
+  }
+  return lines;
+}
+
+std::string JoinLines(const std::vector<std::string>& lines) {
+  std::string bytes;
+  for (const std::string& line : lines) bytes += line + "\r\n";
+  return bytes;
+}
+
+std::size_t FirstPlusLine(const std::vector<std::string>& lines) {
+  for (std::size_t i = 0; i < lines.size(); ++i)
+    if (lines[i].find("+++++++++++++") != std::string::npos) return i;
+  return lines.size();
+}
+
+// The key's value of a result line, as a student would read it off.
+double KeyValue(const std::string& key_line) { return std::strtod(key_line.c_str() + key_line.find('=') + 1, nullptr); }
+
+// The unit part of a blank-form sheet line: everything after the 10-blank field.
+std::string SheetUnit(const std::string& sheet_line) { return sheet_line.substr(sheet_line.find('=') + 1 + 10); }
+
+struct Filled {
+  std::string sheet;     // the filled-in sheet
+  std::string protocol;  // the protocol the checker must write
+};
+
+// Fills every result field with the key's value times `factor`, written as a
+// student would ("=1.234567E-05" and the unit after a blank), and builds the
+// protocol that belongs to it: a line is marked when its value is off by
+// `factor` and the key's value is not 0.
+Filled FillIn(const std::string& sheet_bytes, const std::string& key_bytes, double factor, bool marked) {
+  std::vector<std::string> sheet = SplitLines(sheet_bytes);
+  std::vector<std::string> key = SplitLines(key_bytes);
+  std::size_t sheet_first = FirstPlusLine(sheet), key_first = FirstPlusLine(key);
+  std::vector<std::string> protocol(key.begin(), key.begin() + static_cast<long>(key_first) + 1);
+  for (std::size_t i = 1; key_first + i < key.size(); ++i) {
+    std::string& line = sheet[sheet_first + i];
+    const std::string& key_line = key[key_first + i];
+    if (key_line.find("+++++++++++++") != std::string::npos) {
+      protocol.push_back(line);  // the closing marker lines pair up, accepted
+      break;
+    }
+    double value = KeyValue(key_line) * factor;
+    char number[32];
+    std::snprintf(number, sizeof number, "%.6E", value);
+    line = line.substr(0, line.find('=') + 1) + number + SheetUnit(line);
+    protocol.push_back(marked && value != 0 ? "\xDB" + line : line);
+  }
+  return {JoinLines(sheet), JoinLines(protocol)};
+}
+
+TEST(EndToEnd, GenerateFillInCheck) {
+  struct Case {
+    const char* name;
+    double factor;
+    bool marked;
+  };
+  const Case kCases[] = {
+      {"the key's own numbers", 1.0, false},
+      {"4 % above", 1.04, false},
+      {"4 % below", 0.96, false},
+      {"6 % above", 1.06, true},
+      {"6 % below", 0.94, true},
+  };
+  for (const char* password : {"heslo0", "heslo1", "heslo2", "Student-17", "zkouska"}) {
+    TempDir dir;
+    for (const char* name : {"zorbi_z1.txt", "zorbi_z2.txt", "zorbi_z3.txt"})
+      WriteFileBytes(dir / name, ReadFileBytes(std::string(kSourceDir) + "/templates/" + name));
+    RunOptions options;
+    options.working_directory = dir.path();
+    ASSERT_EQ(RunProgram(kGeneratorPath, {password}, options).exit_code, 0);
+    const std::string sheet = ReadFileBytes(dir / "zorbi_s.txt");
+    const std::string key = ReadFileBytes(dir / "zorbi_u.dat");
+
+    for (const Case& c : kCases) {
+      Filled filled = FillIn(sheet, key, c.factor, c.marked);
+      WriteFileBytes(dir / "zorbi_s.txt", filled.sheet);
+      ASSERT_EQ(RunProgram(kCheckerPath, {}, options).exit_code, 0);
+      EXPECT_EQ(ReadFileBytes(dir / "zorbi_p.txt"), filled.protocol) << password << ": " << c.name;
+    }
+    // The key lines copied as they stand are accepted too.
+    std::vector<std::string> lines = SplitLines(sheet), key_lines = SplitLines(key);
+    std::size_t sheet_first = FirstPlusLine(lines), key_first = FirstPlusLine(key_lines);
+    for (std::size_t i = 1; key_first + i < key_lines.size(); ++i) lines[sheet_first + i] = key_lines[key_first + i];
+    WriteFileBytes(dir / "zorbi_s.txt", JoinLines(lines));
+    ASSERT_EQ(RunProgram(kCheckerPath, {}, options).exit_code, 0);
+    EXPECT_EQ(ReadFileBytes(dir / "zorbi_p.txt"), key) << password;
+  }
+}
+
+}  // namespace
+}  // namespace zorbi

@@ -1,0 +1,210 @@
+// The display program on a pseudo-terminal: what ends it, and that the
+// terminal has its old modes back afterwards, however it ended.
+#include <fcntl.h>
+#include <poll.h>
+#include <pty.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <cstring>
+#include <optional>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "tests/show/show_program_path.h"
+
+namespace zorbi::testing {
+namespace {
+
+using std::chrono::seconds;
+using Clock = std::chrono::steady_clock;
+
+// Only a guard against a hanging program; no case needs nearly as long.
+constexpr seconds kHangGuard{20};
+
+termios CookedModes() {
+  int master = -1, slave = -1;
+  termios modes{};
+  if (::openpty(&master, &slave, nullptr, nullptr, nullptr) == 0) {
+    ::tcgetattr(slave, &modes);
+    ::close(master);
+    ::close(slave);
+  }
+  modes.c_lflag |= ICANON | ECHO | ISIG;
+  return modes;
+}
+
+bool SameModes(const termios& a, const termios& b) {
+  return a.c_iflag == b.c_iflag && a.c_oflag == b.c_oflag && a.c_cflag == b.c_cflag &&
+         a.c_lflag == b.c_lflag && std::memcmp(a.c_cc, b.c_cc, sizeof a.c_cc) == 0;
+}
+
+// The program on its own pseudo-terminal, with the slave side kept open
+// here as well so that its modes can be read after the program has gone.
+class PtyRun {
+ public:
+  explicit PtyRun(const std::vector<std::string>& arguments) : before_(CookedModes()) {
+    winsize size{24, 80, 0, 0};
+    termios modes = before_;
+    pid_ = ::forkpty(&master_, nullptr, &modes, &size);
+    if (pid_ == 0) {
+      ::unsetenv("LC_ALL");
+      ::unsetenv("LC_CTYPE");
+      ::setenv("LANG", "C.UTF-8", 1);
+      ::setenv("TERM", "xterm", 1);
+      std::vector<std::string> strings{kShowPath};
+      strings.insert(strings.end(), arguments.begin(), arguments.end());
+      std::vector<char*> argv;
+      for (std::string& s : strings) argv.push_back(s.data());
+      argv.push_back(nullptr);
+      ::execv(kShowPath.c_str(), argv.data());
+      ::_exit(127);
+    }
+    if (pid_ > 0) slave_ = ::open(::ptsname(master_), O_RDWR | O_NOCTTY);
+  }
+  ~PtyRun() {
+    if (pid_ > 0 && !status_) {
+      ::kill(pid_, SIGKILL);
+      ::waitpid(pid_, nullptr, 0);
+    }
+    if (slave_ >= 0) ::close(slave_);
+    if (master_ >= 0) ::close(master_);
+  }
+
+  bool started() const { return pid_ > 0 && slave_ >= 0; }
+  const termios& before() const { return before_; }
+  termios now() const {
+    termios modes{};
+    ::tcgetattr(slave_, &modes);
+    return modes;
+  }
+  const std::string& output() const { return output_; }
+  pid_t pid() const { return pid_; }
+
+  void Type(const std::string& keys) { ASSERT_EQ(::write(master_, keys.data(), keys.size()), static_cast<ssize_t>(keys.size())); }
+
+  // Collects output until it holds `text`; false when the program ended or
+  // the guard ran out first.
+  bool WaitForOutput(const std::string& text) {
+    auto give_up = Clock::now() + kHangGuard;
+    while (output_.find(text) == std::string::npos) {
+      if (Clock::now() > give_up || Ended()) return output_.find(text) != std::string::npos;
+      Drain(50);
+    }
+    return true;
+  }
+
+  // Waits for the end of the program; nullopt when it still runs after `limit`.
+  std::optional<int> WaitForEnd(Clock::duration limit = kHangGuard) {
+    auto give_up = Clock::now() + limit;
+    while (!Ended() && Clock::now() < give_up) Drain(20);
+    Drain(0);
+    return status_;
+  }
+
+ private:
+  bool Ended() {
+    if (status_) return true;
+    int status = 0;
+    if (::waitpid(pid_, &status, WNOHANG) == pid_) status_ = status;
+    return status_.has_value();
+  }
+  void Drain(int wait_ms) {
+    pollfd ready{master_, POLLIN, 0};
+    while (::poll(&ready, 1, wait_ms) > 0 && (ready.revents & POLLIN) != 0) {
+      char bytes[4096];
+      ssize_t count = ::read(master_, bytes, sizeof bytes);
+      if (count <= 0) return;
+      output_.append(bytes, static_cast<std::size_t>(count));
+      wait_ms = 0;
+    }
+  }
+
+  termios before_;
+  int master_ = -1;
+  int slave_ = -1;
+  pid_t pid_ = -1;
+  std::optional<int> status_;
+  std::string output_;
+};
+
+enum class Ending { kKey, kCtrlC, kSigterm, kSighup, kNothing };
+
+TEST(ShowTerminal, EveryWayOutRestoresTheTerminal) {
+  struct Case {
+    const char* name;
+    std::vector<std::string> arguments;
+    Ending ending;
+    int exit_code;  // -1: ended by `signal`
+    int signal;
+  };
+  const Case kCases[] = {
+      {"a key", {}, Ending::kKey, 0, 0},
+      {"Enter", {"/w30"}, Ending::kKey, 0, 0},
+      {"a key while the picture is revealed", {"/FAD"}, Ending::kKey, 0, 0},
+      {"the time limit /W1", {"/W1"}, Ending::kNothing, 0, 0},
+      {"Ctrl-C", {}, Ending::kCtrlC, -1, SIGINT},
+      {"SIGTERM", {"/W30"}, Ending::kSigterm, -1, SIGTERM},
+      {"SIGHUP", {}, Ending::kSighup, -1, SIGHUP},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.name);
+    PtyRun run(c.arguments);
+    ASSERT_TRUE(run.started());
+    ASSERT_TRUE(run.WaitForOutput("Stisknete ENTER")) << run.output();
+    termios during = run.now();
+    EXPECT_EQ(during.c_lflag & (ICANON | ECHO), 0u) << "keys are read one by one, unseen";
+    switch (c.ending) {
+      case Ending::kKey: run.Type(c.arguments == std::vector<std::string>{"/w30"} ? "\r" : "x"); break;
+      case Ending::kCtrlC: run.Type("\x03"); break;
+      case Ending::kSigterm: ::kill(run.pid(), SIGTERM); break;
+      case Ending::kSighup: ::kill(run.pid(), SIGHUP); break;
+      case Ending::kNothing: break;
+    }
+    std::optional<int> status = run.WaitForEnd();
+    ASSERT_TRUE(status) << "still running";
+    if (c.exit_code >= 0) {
+      ASSERT_TRUE(WIFEXITED(*status));
+      EXPECT_EQ(WEXITSTATUS(*status), c.exit_code);
+    } else {
+      ASSERT_TRUE(WIFSIGNALED(*status));
+      EXPECT_EQ(WTERMSIG(*status), c.signal);
+    }
+    EXPECT_TRUE(SameModes(run.now(), run.before()));
+    // The cursor is shown again and the old screen is back, as the last thing written.
+    EXPECT_TRUE(run.output().ends_with("\x1b[?25h\x1b[?1049l")) << run.output().substr(run.output().size() - 20);
+  }
+}
+
+TEST(ShowTerminal, KeySwitchIgnoresTheTimeLimit) {
+  PtyRun run({"/KEY", "/W1"});
+  ASSERT_TRUE(run.started());
+  ASSERT_TRUE(run.WaitForOutput("Stisknete ENTER"));
+  EXPECT_FALSE(run.WaitForEnd(seconds(2))) << "ended without a key";
+  run.Type(" ");
+  std::optional<int> status = run.WaitForEnd();
+  ASSERT_TRUE(status);
+  EXPECT_TRUE(WIFEXITED(*status) && WEXITSTATUS(*status) == 0);
+  EXPECT_TRUE(SameModes(run.now(), run.before()));
+}
+
+TEST(ShowTerminal, DisplayOnlyLeavesThePictureOnTheScreen) {
+  PtyRun run({"/DIS"});
+  ASSERT_TRUE(run.started());
+  std::optional<int> status = run.WaitForEnd();
+  ASSERT_TRUE(status) << "waited for a key";
+  EXPECT_TRUE(WIFEXITED(*status) && WEXITSTATUS(*status) == 0);
+  EXPECT_NE(run.output().find("Stisknete ENTER"), std::string::npos);
+  EXPECT_EQ(run.output().find("\x1b[?1049"), std::string::npos) << "stays on the normal screen";
+  EXPECT_TRUE(SameModes(run.now(), run.before()));
+}
+
+}  // namespace
+}  // namespace zorbi::testing
