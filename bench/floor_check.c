@@ -1,0 +1,38 @@
+/* The floor of a checker run: key and sheet opened and read, the protocol
+ * created and its bytes written, with plain system calls and nothing else.
+ * The protocol's bytes come from floor_data.h (run_process_bench.sh makes it
+ * from a real run). Works in the current folder, as the checker does. */
+#include <fcntl.h>
+#include <unistd.h>
+
+#include "floor_data.h"
+
+static char buffer[64 * 1024];
+
+static void fail(void) { _exit(1); }
+
+/* One read each: the checker needs no more for files below 64 KiB, since
+ * its walk stops at the closing marker line. */
+static void read_once(int fd) {
+  if (read(fd, buffer, sizeof buffer) < 0) fail();
+}
+
+int main(void) {
+  int key = open("zorbi_u.dat", O_RDONLY);
+  int sheet = open("zorbi_s.txt", O_RDONLY);
+  if (key < 0 || sheet < 0) fail();
+  int protocol = open("zorbi_p.txt", O_WRONLY | O_CREAT | O_TRUNC, 0666);
+  if (protocol < 0) fail();
+  read_once(key);
+  read_once(sheet);
+  const char *bytes = (const char *)floor_protocol;
+  size_t length = sizeof floor_protocol;
+  while (length > 0) {
+    ssize_t n = write(protocol, bytes, length);
+    if (n <= 0) fail();
+    bytes += n;
+    length -= (size_t)n;
+  }
+  if (close(sheet) != 0 || close(key) != 0 || close(protocol) != 0) fail();
+  return 0;
+}
