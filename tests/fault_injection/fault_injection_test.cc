@@ -43,6 +43,7 @@ struct Scenario {
   std::map<std::string, std::string> files;    // path -> bytes, the set-up
   RunLayout layout;
   std::set<std::string> kinds_exercised;       // the clean run must show each
+  std::set<uint16_t> sites_exercised = {};     // operation offsets some failure must show
 };
 
 void SetUp(const TempDir& root, const Scenario& scenario) {
@@ -106,6 +107,7 @@ void FailEveryOperationInTurn(const Scenario& scenario) {
   }
   for (const std::string& kind : scenario.kinds_exercised) EXPECT_TRUE(kinds.count(kind)) << "no " << kind;
 
+  std::set<uint16_t> sites;
   for (std::size_t n = 1; n <= clean.log.size(); ++n) {
     const LoggedOperation& target = clean.log[n - 1];
     SCOPED_TRACE("failing operation " + Describe(target));
@@ -122,7 +124,8 @@ void FailEveryOperationInTurn(const Scenario& scenario) {
       EXPECT_EQ(run.folder, clean.folder);
       continue;
     }
-    const uint16_t offset = ExpectedOperationOffset(target, before, scenario.layout, scenario.files);
+    const uint16_t offset = ExpectedOperationOffset(clean.log, n - 1, scenario.layout, scenario.files);
+    sites.insert(offset);
     EXPECT_EQ(run.result.standard_output,
               FailureLine(kGeneralFailure, scenario.layout.segments.at(target.path), offset));
     EXPECT_EQ(run.result.exit_code, kGeneralFailure) << run.result.standard_error;
@@ -130,6 +133,7 @@ void FailEveryOperationInTurn(const Scenario& scenario) {
     EXPECT_TRUE(run.log.size() == n || probed) << "file operations after the failure";
     EXPECT_EQ(run.folder, ExpectedFolderAfterStop(setup, clean.folder, clean.log, before));
   }
+  for (uint16_t site : scenario.sites_exercised) EXPECT_TRUE(sites.count(site)) << "no failure at offset " << site;
 }
 
 // ---- the generator ----
@@ -161,9 +165,18 @@ RunLayout GeneratorLayout() {
 }
 
 Scenario GeneratorScenario(const char* name, std::map<std::string, std::string> files,
-                           std::set<std::string> kinds) {
-  return {name, kGeneratorPath, {"heslo", "a/", "b/", "c/"}, {"a", "b", "c"}, std::move(files),
-          GeneratorLayout(), std::move(kinds)};
+                           std::set<std::string> kinds, std::set<uint16_t> sites = {}) {
+  return {name,      kGeneratorPath,        {"heslo", "a/", "b/", "c/"}, {"a", "b", "c"}, std::move(files),
+          GeneratorLayout(), std::move(kinds), std::move(sites)};
+}
+
+// Lines of 70 characters up to about 100 KiB: the 64 KiB buffers run out in
+// the middle of a line, so the template is read on inside a line read and
+// each sheet is written in two parts, the first from a line write.
+std::string LargeTemplate() {
+  std::string text;
+  for (int i = 0; text.size() < 100 * 1024; ++i) text += std::string(68, static_cast<char>('a' + i % 26)) + "\r\n";
+  return text;
 }
 
 TEST(FaultInjection, GeneratorStopsCleanlyAtEveryFailedFileOperation) {
@@ -180,11 +193,14 @@ TEST(FaultInjection, GeneratorStopsCleanlyAtEveryFailedFileOperation) {
 
   const Scenario kScenarios[] = {
       GeneratorScenario("a later run: every file exists", later_run,
-                        {"open", "fstat", "read", "pread", "ftruncate", "lseek", "write", "close"}),
+                        {"open", "fstat", "read", "pread", "ftruncate", "lseek", "write", "close"},
+                        {0x0010, 0x0020, 0x0030, 0x0050, 0x0070}),
       GeneratorScenario("a first run: the collections are created", GeneratorFolders(kTemplate),
                         {"open", "fstat", "read", "write", "close"}),
       // The read after the unended last line happens in the line read.
-      GeneratorScenario("a template whose last line has no line end", without_line_end, {"read"}),
+      GeneratorScenario("a template whose last line has no line end", without_line_end, {"read"}, {0x0040}),
+      GeneratorScenario("a template larger than the buffers", GeneratorFolders(LargeTemplate()), {"read", "write"},
+                        {0x0040, 0x0060}),
   };
   for (const Scenario& scenario : kScenarios) FailEveryOperationInTurn(scenario);
 }

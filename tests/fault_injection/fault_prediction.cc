@@ -14,7 +14,8 @@ constexpr uint16_t kCreate = 0x0020;
 constexpr uint16_t kAppendOrCreate = 0x0030;
 constexpr uint16_t kReadLine = 0x0040;
 constexpr uint16_t kAtEnd = 0x0050;
-constexpr uint16_t kWriteOrClose = 0x0070;
+constexpr uint16_t kWriteLine = 0x0060;
+constexpr uint16_t kClose = 0x0070;
 
 bool OpenedForReading(const LoggedOperation& operation) { return (operation.open_flags & O_ACCMODE) == O_RDONLY; }
 
@@ -55,14 +56,24 @@ long BytesWritten(const std::string& path, const std::vector<LoggedOperation>& o
 
 }  // namespace
 
-uint16_t ExpectedOperationOffset(const LoggedOperation& failed, const std::vector<LoggedOperation>& before,
+uint16_t ExpectedOperationOffset(const std::vector<LoggedOperation>& log, std::size_t index,
                                  const RunLayout& layout, const std::map<std::string, std::string>& inputs) {
+  const LoggedOperation& failed = log.at(index);
+  const std::vector<LoggedOperation> before(log.begin(), log.begin() + static_cast<long>(index));
   const bool append = layout.append_files.count(failed.path) != 0;
   const std::string& kind = failed.kind;
   if (kind == "open") return OpenedForReading(failed) ? kOpen : append ? kAppendOrCreate : kCreate;
   if (kind == "fstat") return OpenedForReading(failed) ? kOpen : kAppendOrCreate;
   if (kind == "pread" || kind == "ftruncate" || kind == "lseek") return kAppendOrCreate;
-  if (kind == "write" || kind == "close") return kWriteOrClose;
+  if (kind == "close") return kClose;
+  if (kind == "write") {
+    for (std::size_t next = index + 1; next < log.size(); ++next) {
+      if (log[next].path != failed.path) continue;
+      if (log[next].kind == "write") return kWriteLine;
+      break;
+    }
+    return kClose;
+  }
   if (kind == "read") {
     // A line read that used up the buffer inside a line, or right behind a
     // CR, reads on; every other read is the next end-of-file test's. (The

@@ -10,9 +10,9 @@
 //   open, follows a read that found the end, or the bytes before it end in
 //   CR LF; otherwise in the line read, looking for the rest of its line or
 //   for the LF behind a CR (0040)
-//   write (the buffer goes to the host at the close
-//   for small files, in the line that fills it else),
-//   and close                                         -> 0070
+//   write: the last one of a file happens at its close (0070), every earlier
+//   one in the line write that found the 64 KiB buffer full (0060)
+//   close                                             -> 0070
 // The segment is the file's role in the run.
 //
 // When the O_RDWR opening of an existing file fails, the file is not made
@@ -37,9 +37,9 @@ struct RunLayout {
   std::set<std::string> append_files;  // opened by append-or-create
 };
 
-// The failure site's operation offset for `failed`. `before` are the
-// operations that preceded it; `inputs` the bytes of the files it reads.
-uint16_t ExpectedOperationOffset(const LoggedOperation& failed, const std::vector<LoggedOperation>& before,
+// The failure site's operation offset for operation `index` (from 0) of the
+// clean run's `log`; `inputs` are the bytes of the files the run reads.
+uint16_t ExpectedOperationOffset(const std::vector<LoggedOperation>& log, std::size_t index,
                                  const RunLayout& layout, const std::map<std::string, std::string>& inputs);
 
 // True for the exclusive creation that follows a failed opening of an
