@@ -3,7 +3,6 @@
 // a file belongs, a missing directory. Each run prints the exact failure line
 // and exits with its code; the files completed before the failed one are the
 // clean run's, and every other file is as it was set up.
-#include <fcntl.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
@@ -42,21 +41,6 @@ void Apply(const TempDir& root, Condition condition, const std::string& target) 
   if (condition == Condition::kDirectory) std::filesystem::create_directory(root / target);
 }
 
-// The descriptor limit counts every descriptor the child starts with, and a
-// test runner may hand this process some without close-on-exec (ctest does).
-// Marked close-on-exec, they stay out of the programs.
-void KeepInheritedDescriptorsFromChildren() {
-  std::vector<int> descriptors;
-  for (const auto& entry : std::filesystem::directory_iterator("/proc/self/fd")) {
-    int fd = std::stoi(entry.path().filename().string());
-    if (fd > STDERR_FILENO) descriptors.push_back(fd);
-  }
-  for (int fd : descriptors) {
-    int flags = ::fcntl(fd, F_GETFD);
-    if (flags >= 0) ::fcntl(fd, F_SETFD, flags | FD_CLOEXEC);
-  }
-}
-
 void SetUpFiles(const TempDir& root, const std::vector<std::string>& folders,
                 const std::map<std::string, std::string>& files) {
   for (const std::string& folder : folders) std::filesystem::create_directories(root / folder);
@@ -66,7 +50,6 @@ void SetUpFiles(const TempDir& root, const std::vector<std::string>& folders,
 void RunCases(const char* program, const std::vector<std::string>& clean_arguments,
               const std::vector<std::string>& folders, const std::map<std::string, std::string>& files,
               const std::vector<Case>& cases) {
-  KeepInheritedDescriptorsFromChildren();
   TempDir clean;
   SetUpFiles(clean, folders, files);
   RunOptions clean_options;

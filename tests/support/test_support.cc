@@ -120,6 +120,9 @@ RunResult RunProgram(const std::string& program, const std::vector<std::string>&
       limit.rlim_cur = limit.rlim_max = static_cast<rlim_t>(*options.open_file_limit);
       ::setrlimit(RLIMIT_NOFILE, &limit);
     }
+    // The program starts with standard input, output and error only, whatever
+    // the test runner handed down to this process.
+    ::close_range(STDERR_FILENO + 1, ~0U, 0);
     ::execve(program.c_str(), argv.data(), envp.data());
     ::_exit(127);
   }
