@@ -5,8 +5,9 @@
 # (hyperfine, mean of many runs) and the peak-memory ratio (max RSS from
 # /usr/bin/time) of each program to its floor.
 #   bench/run_process_bench.sh            (BUILD_DIR defaults to build-bench)
-#   LINK_FLAGS=-static FLOOR_LINK_FLAGS=-static BUILD_DIR=build-bench-static \
-#     bench/run_process_bench.sh           (programs and floors linked another way)
+# The programs are linked statically (ZORBI_STATIC_PROGRAMS), and so are the
+# floors, so that both pay the same start-up. To compare dynamic builds:
+#   STATIC_PROGRAMS=OFF FLOOR_LINK_FLAGS= BUILD_DIR=build-bench-dynamic bench/run_process_bench.sh
 # Targets: time at most 1.25x the floor, peak memory at most 1.5x.
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -19,7 +20,7 @@ if ! command -v hyperfine >/dev/null; then
 fi
 
 cmake -S . -B "$build_dir" -G Ninja -DZORBI_TESTS=OFF -DZORBI_BENCH=OFF \
-  "-DCMAKE_EXE_LINKER_FLAGS=${LINK_FLAGS:-}" >/dev/null
+  "-DZORBI_STATIC_PROGRAMS=${STATIC_PROGRAMS:-ON}" >/dev/null
 cmake --build "$build_dir" -j "${JOBS:-4}" >/dev/null
 gen=$root/$build_dir/generator/zorbi-gen
 check=$root/$build_dir/checker/zorbi-check
@@ -50,7 +51,7 @@ cp "$work/real/check/"* "$work/floor/check/"
 cp "$work/real/check/zorbi_p.txt" "$work/data/floor_protocol"
 (cd "$work/data" && for f in floor_sheet_body floor_key_body floor_protocol; do xxd -i "$f"; done) >"$work/floor_data.h"
 for floor in floor_gen floor_check; do
-  cc -O2 -Wall -Wextra -I"$work" "bench/$floor.c" -o "$work/$floor" ${FLOOR_LINK_FLAGS:-}
+  cc -O2 -Wall -Wextra -I"$work" "bench/$floor.c" -o "$work/$floor" ${FLOOR_LINK_FLAGS--static}
 done
 
 # 2. The floors write the same bytes.
