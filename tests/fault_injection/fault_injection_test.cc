@@ -1,6 +1,6 @@
 // Every file operation of a whole run, made to fail in turn.
 //
-// A clean run under the fault injector logs the M file operations of the
+// A clean run under the fault tracer logs the M file operations of the
 // program. Then, for every N from 1 to M, a fresh copy of the same folders
 // runs with operation N failing with EIO (general failure, code 162), and
 // the run must
@@ -18,7 +18,6 @@
 #include <gtest/gtest.h>
 
 #include <cerrno>
-#include <cstdlib>
 #include <filesystem>
 #include <map>
 #include <set>
@@ -26,13 +25,13 @@
 #include <vector>
 
 #include "tests/fault_injection/fault_prediction.h"
+#include "tests/fault_injection/fault_tracer.h"
 #include "tests/fault_injection/operation_log.h"
 #include "tests/support/test_support.h"
 
 namespace zorbi::testing {
 namespace {
 
-constexpr const char* kInjectorPath = ZORBI_FAULT_INJECTOR_PATH;
 constexpr int kGeneralFailure = 162;
 
 struct Scenario {
@@ -57,27 +56,15 @@ struct FaultRun {
   std::map<std::string, std::string> folder;
 };
 
-FaultRun RunWithFault(const Scenario& scenario, const TempDir& logs, long fail_at) {
-  // A sanitized program checks that its runtime comes first among the
-  // libraries; the preloaded injector is in front of it on purpose.
-  static const bool asan_options_set = [] {
-    const char* old = std::getenv("ASAN_OPTIONS");
-    std::string options = old != nullptr && *old != '\0' ? std::string(old) + ":" : "";
-    ::setenv("ASAN_OPTIONS", (options + "verify_asan_link_order=0").c_str(), 1);
-    return true;
-  }();
-  (void)asan_options_set;
-
+FaultRun RunWithFault(const Scenario& scenario, long fail_at) {
   TempDir root;
   SetUp(root, scenario);
-  const std::string log_path = logs / ("operations-" + std::to_string(fail_at) + ".log");
   RunOptions options;
   options.working_directory = root.path();
-  options.environment = {std::string("LD_PRELOAD=") + kInjectorPath, "ZORBI_FAULT_LOG=" + log_path,
-                         "ZORBI_FAULT_AT=" + std::to_string(fail_at)};
+  TracedRun traced = RunTraced(scenario.program, scenario.arguments, options, fail_at);
   FaultRun run;
-  run.result = RunProgram(scenario.program, scenario.arguments, options);
-  run.log = FileExists(log_path) ? ParseOperationLog(ReadFileBytes(log_path)) : std::vector<LoggedOperation>{};
+  run.result = std::move(traced.result);
+  run.log = ParseOperationLog(traced.operation_log);
   run.folder = SnapshotFolder(root.path());
   return run;
 }
@@ -90,13 +77,12 @@ std::map<std::string, std::string> SetUpSnapshot(const Scenario& scenario) {
 
 void FailEveryOperationInTurn(const Scenario& scenario) {
   SCOPED_TRACE(scenario.name);
-  TempDir logs;
   const std::map<std::string, std::string> setup = SetUpSnapshot(scenario);
 
-  const FaultRun clean = RunWithFault(scenario, logs, 0);
+  const FaultRun clean = RunWithFault(scenario, 0);
   ASSERT_EQ(clean.result.exit_code, 0) << clean.result.standard_output << clean.result.standard_error;
   ASSERT_EQ(clean.result.standard_output, "");
-  ASSERT_FALSE(clean.log.empty()) << "the injector saw no file operation";
+  ASSERT_FALSE(clean.log.empty()) << "the tracer saw no file operation";
   std::set<std::string> kinds;
   for (const LoggedOperation& operation : clean.log) {
     kinds.insert(operation.kind);
@@ -111,7 +97,7 @@ void FailEveryOperationInTurn(const Scenario& scenario) {
   for (std::size_t n = 1; n <= clean.log.size(); ++n) {
     const LoggedOperation& target = clean.log[n - 1];
     SCOPED_TRACE("failing operation " + Describe(target));
-    const FaultRun run = RunWithFault(scenario, logs, static_cast<long>(n));
+    const FaultRun run = RunWithFault(scenario, static_cast<long>(n));
     ASSERT_GE(run.log.size(), n);
     EXPECT_TRUE(run.log[n - 1].injected);
     const std::vector<LoggedOperation> before(clean.log.begin(), clean.log.begin() + static_cast<long>(n - 1));

@@ -1,4 +1,4 @@
-// The log that the fault injector writes: one counted file operation a line.
+// The log that the fault tracer writes: one counted file operation a line.
 #pragma once
 
 #include <string>

@@ -15,6 +15,7 @@
 #include <fstream>
 #include <sstream>
 #include <stdexcept>
+#include <thread>
 
 extern char** environ;
 
@@ -82,12 +83,25 @@ void DrainInto(int fd, std::string& sink, bool& open) {
 
 RunResult RunProgram(const std::string& program, const std::vector<std::string>& arguments,
                      const RunOptions& options) {
+  return RunProgram(program, arguments, options, ChildControl{});
+}
+
+RunResult RunProgram(const std::string& program, const std::vector<std::string>& arguments,
+                     const RunOptions& options, const ChildControl& control) {
   int out_pipe[2], err_pipe[2], in_pipe[2];
   if (::pipe(out_pipe) != 0 || ::pipe(err_pipe) != 0 || ::pipe(in_pipe) != 0)
     throw std::runtime_error("pipe failed");
 
+  // A name given in the options replaces the inherited entry: the program
+  // would see only the first of two.
   std::vector<std::string> env_strings;
-  for (char** e = environ; *e != nullptr; ++e) env_strings.emplace_back(*e);
+  auto name_of = [](const std::string& entry) { return entry.substr(0, entry.find('=')); };
+  for (char** e = environ; *e != nullptr; ++e) {
+    std::string entry(*e);
+    bool replaced = false;
+    for (const std::string& extra : options.environment) replaced = replaced || name_of(extra) == name_of(entry);
+    if (!replaced) env_strings.push_back(entry);
+  }
   for (const std::string& extra : options.environment) env_strings.push_back(extra);
   std::vector<char*> envp;
   for (std::string& s : env_strings) envp.push_back(s.data());
@@ -123,38 +137,58 @@ RunResult RunProgram(const std::string& program, const std::vector<std::string>&
     // The program starts with standard input, output and error only, whatever
     // the test runner handed down to this process.
     ::close_range(STDERR_FILENO + 1, ~0U, 0);
+    if (control.before_exec) control.before_exec();
     ::execve(program.c_str(), argv.data(), envp.data());
     ::_exit(127);
   }
   ::close(out_pipe[1]);
   ::close(err_pipe[1]);
   ::close(in_pipe[0]);
-  if (options.standard_input) {
-    const std::string& text = *options.standard_input;
-    std::size_t done = 0;
-    while (done < text.size()) {
-      ssize_t n = ::write(in_pipe[1], text.data() + done, text.size() - done);
-      if (n <= 0) break;  // the child may stop reading early
-      done += static_cast<std::size_t>(n);
-    }
-  }
-  ::close(in_pipe[1]);
 
   RunResult result;
-  bool out_open = true, err_open = true;
-  while (out_open || err_open) {
-    struct pollfd fds[2] = {{out_pipe[0], POLLIN, 0}, {err_pipe[0], POLLIN, 0}};
-    if (::poll(fds, 2, -1) < 0) {
-      if (errno == EINTR) continue;
-      break;
+  auto feed_and_collect = [&] {
+    if (options.standard_input) {
+      const std::string& text = *options.standard_input;
+      std::size_t done = 0;
+      while (done < text.size()) {
+        ssize_t n = ::write(in_pipe[1], text.data() + done, text.size() - done);
+        if (n <= 0) break;  // the child may stop reading early
+        done += static_cast<std::size_t>(n);
+      }
     }
-    if (out_open && (fds[0].revents & (POLLIN | POLLHUP | POLLERR))) DrainInto(out_pipe[0], result.standard_output, out_open);
-    if (err_open && (fds[1].revents & (POLLIN | POLLHUP | POLLERR))) DrainInto(err_pipe[0], result.standard_error, err_open);
-  }
-  ::close(out_pipe[0]);
-  ::close(err_pipe[0]);
+    ::close(in_pipe[1]);
+    bool out_open = true, err_open = true;
+    while (out_open || err_open) {
+      struct pollfd fds[2] = {{out_pipe[0], POLLIN, 0}, {err_pipe[0], POLLIN, 0}};
+      if (::poll(fds, 2, -1) < 0) {
+        if (errno == EINTR) continue;
+        break;
+      }
+      if (out_open && (fds[0].revents & (POLLIN | POLLHUP | POLLERR)))
+        DrainInto(out_pipe[0], result.standard_output, out_open);
+      if (err_open && (fds[1].revents & (POLLIN | POLLHUP | POLLERR)))
+        DrainInto(err_pipe[0], result.standard_error, err_open);
+    }
+    ::close(out_pipe[0]);
+    ::close(err_pipe[0]);
+  };
+
   int status = 0;
-  while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+  if (control.wait) {
+    // A traced child stops at every system call until the waiting thread lets
+    // it on, so its output is collected beside that thread.
+    std::thread collector(feed_and_collect);
+    try {
+      status = control.wait(pid);
+    } catch (...) {
+      collector.join();
+      throw;
+    }
+    collector.join();
+  } else {
+    feed_and_collect();
+    while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+    }
   }
   if (WIFEXITED(status)) result.exit_code = WEXITSTATUS(status);
   if (WIFSIGNALED(status)) result.signal = WTERMSIG(status);

@@ -41,7 +41,7 @@ struct RunOptions {
   std::string working_directory;          // empty: the test's own
   std::optional<std::string> standard_input;  // nullopt: /dev/null
   std::optional<long> open_file_limit;    // RLIMIT_NOFILE for the child
-  std::vector<std::string> environment;   // extra NAME=VALUE entries
+  std::vector<std::string> environment;   // NAME=VALUE entries, over the inherited ones
 };
 
 struct RunResult {
@@ -54,6 +54,20 @@ struct RunResult {
 // Runs `program` with `arguments` (argv[1]...) and waits for it.
 RunResult RunProgram(const std::string& program, const std::vector<std::string>& arguments,
                      const RunOptions& options = {});
+
+// The two places where a run needs more than fork, exec and wait, such as a
+// run under ptrace.
+struct ChildControl {
+  // In the child right before execve, its descriptors, folder and limits set.
+  std::function<void()> before_exec;
+  // In the parent, in the thread that forked, while another thread feeds the
+  // input and collects the output: waits for the child's end and returns its
+  // wait status. It must reap the child before it throws.
+  std::function<int(pid_t)> wait;
+};
+
+RunResult RunProgram(const std::string& program, const std::vector<std::string>& arguments,
+                     const RunOptions& options, const ChildControl& control);
 
 // Runs `body` in a forked child (with the working directory and open-file
 // limit of `options`) and collects what it writes; the child exits 0 when

@@ -1,0 +1,45 @@
+// Runs a program under ptrace, counting and logging its file operations and
+// making one of them fail. It needs no help from the program or its loader,
+// so static programs, dynamic ones and sanitized ones are run alike.
+//
+// Counted are the opens (open, openat) of the run's own files, failed ones
+// included, and read, pread64, write, close, fstat, ftruncate and lseek on
+// the descriptors those opens returned; fstat also in the forms a C library
+// makes it, newfstatat or statx of the descriptor itself with an empty path.
+// A file is the run's own when the program names it by a relative path, or by
+// an absolute one inside the run's working directory. Everything else is
+// left alone: what the dynamic loader opens (its cache, the shared
+// libraries), what a sanitizer runtime opens (/proc/self/maps and the like),
+// and the standard input, output and error. Those all come by absolute paths
+// outside the run's folder, and how many of them there are varies with the
+// build, so counting them would make the log differ between builds and runs.
+//
+// The log has one line per counted operation:
+//   number TAB kind TAB path TAB open-flags TAB result [TAB injected]
+// number from 1; kind open, read, pread, write, close, fstat, ftruncate or
+// lseek; path as the program named the file when it opened it; open-flags in
+// hex as given to that open; result a descriptor, a byte count or 0, or
+// -errno when the operation failed (operation_log.h reads it).
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "tests/support/test_support.h"
+
+namespace zorbi::testing {
+
+struct TracedRun {
+  RunResult result;
+  std::string operation_log;
+};
+
+// Runs `program` as RunProgram does and traces it. Operation number
+// `fail_at` (from 1; 0 for none) is not performed: the kernel skips the call
+// and the program sees it fail with EIO, a failed close leaving the
+// descriptor open as a failing device may. Leak detection of a sanitized
+// program is turned off, as it cannot work in a traced process.
+TracedRun RunTraced(const std::string& program, const std::vector<std::string>& arguments, const RunOptions& options,
+                    long fail_at);
+
+}  // namespace zorbi::testing
