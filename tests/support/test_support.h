@@ -1,6 +1,8 @@
 // Helpers shared by the tests: temporary folders, whole files, child processes.
 #pragma once
 
+#include <sys/types.h>
+
 #include <functional>
 #include <map>
 #include <optional>
