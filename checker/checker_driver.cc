@@ -1,13 +1,15 @@
 #include "checker/checker_driver.h"
 
 #include <cstdint>
-#include <cstdio>
+#include <unistd.h>
+
 #include <string>
 
 #include "checker/protocol_walk.h"
 #include "common/command_line.h"
 #include "common/text_file.h"
 #include "common/version.h"
+#include "common/write_all.h"
 
 namespace zorbi {
 namespace {
@@ -37,11 +39,7 @@ int RunChecker(int argc, char** argv) {
   // Asked for information only: no file is touched.
   const std::string first = command_line.Argument(1);
   if (first == "--help" || first == "--version") {
-    if (first == "--help") {
-      std::fputs(kUsageText, stdout);
-    } else {
-      std::printf("zorbi-check %s\n", kVersion);
-    }
+    WriteAll(STDOUT_FILENO, first == "--help" ? std::string(kUsageText) : std::string("zorbi-check ") + kVersion + "\n");
     return 0;
   }
 

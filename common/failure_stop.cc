@@ -2,8 +2,10 @@
 
 #include <unistd.h>
 
-#include <cerrno>
 #include <cstdio>
+#include <string_view>
+
+#include "common/write_all.h"
 
 namespace zorbi {
 
@@ -12,14 +14,7 @@ void StopWithError(int code, FailureSite site) {
   int length = std::snprintf(line, sizeof line, "Runtime error %03d at %04X:%04X.\r\n", code,
                              static_cast<unsigned>(site.segment), static_cast<unsigned>(site.offset));
   // Standard output may itself be broken; there is nothing left to report to then.
-  const char* next = line;
-  while (length > 0) {
-    ssize_t written = ::write(STDOUT_FILENO, next, static_cast<size_t>(length));
-    if (written < 0 && errno == EINTR) continue;
-    if (written <= 0) break;
-    next += written;
-    length -= static_cast<int>(written);
-  }
+  WriteAll(STDOUT_FILENO, std::string_view(line, static_cast<std::size_t>(length)));
   ::_exit(code);
 }
 

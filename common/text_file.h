@@ -48,8 +48,6 @@ class TextReader {
   std::string ReadLine();
   void Close();
 
-  const std::string& path() const { return path_; }
-
  private:
   // Makes at least one unread byte available; false at the physical end.
   bool Fill(uint16_t operation);
@@ -82,8 +80,6 @@ class TextWriter {
   void WriteLine(std::string_view text);
   // Passes the buffered lines to the host and closes the file.
   void Close();
-
-  const std::string& path() const { return path_; }
 
  private:
   void Flush(uint16_t operation);

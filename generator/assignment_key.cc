@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "common/failure_stop.h"
+#include "common/write_all.h"
 #include "generator/password_prompt.h"
 
 namespace zorbi {
@@ -38,8 +39,7 @@ namespace {
 [[noreturn]] void StopPasswordTooLong() {
   static constexpr std::string_view kMessage =
       "Heslo je prilis dlouhe: tak dlouhe heslo nelze pouzit (spolehlive staci do 24 znaku).\r\n";
-  ssize_t ignored = ::write(STDOUT_FILENO, kMessage.data(), kMessage.size());
-  (void)ignored;
+  WriteAll(STDOUT_FILENO, kMessage);
   ::_exit(kPasswordTooLong);
 }
 

@@ -7,6 +7,7 @@
 
 #include "common/command_line.h"
 #include "common/version.h"
+#include "common/write_all.h"
 #include "generator/assignment_files.h"
 #include "generator/assignment_key.h"
 #include "generator/capacitor_model.h"
@@ -29,25 +30,17 @@ constexpr std::string_view kUsage =
     "  PREFIX4   put in front of zorbi_st.txt\n"
     "A prefix is used as it stands: give a directory with its closing slash (OUT/).\n";
 
-void Print(std::string_view text) {
-  while (!text.empty()) {
-    ssize_t n = ::write(STDOUT_FILENO, text.data(), text.size());
-    if (n <= 0) return;
-    text.remove_prefix(static_cast<std::size_t>(n));
-  }
-}
-
 }  // namespace
 
 int RunGenerator(int argc, char** argv) {
   CommandLine command_line(argc, argv);
   // Only these exact spellings are options; every other text stays a password.
   if (command_line.Argument(1) == "--help") {
-    Print(kUsage);
+    WriteAll(STDOUT_FILENO, kUsage);
     return 0;
   }
   if (command_line.Argument(1) == "--version") {
-    Print(std::string("zorbi-gen ") + kVersion + "\n");
+    WriteAll(STDOUT_FILENO, std::string("zorbi-gen ") + kVersion + "\n");
     return 0;
   }
 

@@ -10,6 +10,7 @@
 #include <string_view>
 
 #include "common/failure_stop.h"
+#include "common/write_all.h"
 
 namespace zorbi {
 namespace {
@@ -29,15 +30,6 @@ constexpr std::string_view kInterrupted = "^C\r\n";
 struct termios saved_modes;
 volatile sig_atomic_t terminal_fd = -1;
 volatile sig_atomic_t screen_fd = -1;
-
-void WriteAll(int fd, std::string_view text) {
-  while (!text.empty()) {
-    ssize_t n = ::write(fd, text.data(), text.size());
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) return;
-    text.remove_prefix(static_cast<std::size_t>(n));
-  }
-}
 
 void RestoreTerminal() {
   if (terminal_fd >= 0) ::tcsetattr(terminal_fd, TCSAFLUSH, &saved_modes);

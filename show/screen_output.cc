@@ -2,22 +2,12 @@
 
 #include <unistd.h>
 
-#include <cerrno>
 #include <string_view>
+
+#include "common/write_all.h"
 
 namespace zorbi {
 namespace {
-
-// A display has nobody to report a failed write to: what did not reach the
-// screen is lost, and the program goes on to wait and restore.
-void WriteAll(int output, std::string_view text) {
-  while (!text.empty()) {
-    ssize_t written = ::write(output, text.data(), text.size());
-    if (written < 0 && errno == EINTR) continue;
-    if (written <= 0) return;
-    text.remove_prefix(static_cast<std::size_t>(written));
-  }
-}
 
 std::string RowAt(const std::vector<std::string>& lines, std::size_t index) {
   return "\x1b[" + std::to_string(index + 1) + ";1H" + lines[index];

@@ -1,5 +1,7 @@
 #include "show/show_usage.h"
 
+#include "common/version.h"
+
 namespace zorbi {
 
 std::string ShowUsageText() {
@@ -21,6 +23,6 @@ std::string ShowUsageText() {
          "is printed once. Exit code 0, or 2 for a switch that is not understood.\n";
 }
 
-std::string ShowVersionText() { return std::string("zorbi-show ") + ZORBI_VERSION + "\n"; }
+std::string ShowVersionText() { return std::string("zorbi-show ") + kVersion + "\n"; }
 
 }  // namespace zorbi

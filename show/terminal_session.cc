@@ -8,6 +8,8 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "common/write_all.h"
+
 namespace zorbi {
 namespace {
 
@@ -25,15 +27,7 @@ struct SessionState {
 };
 SessionState state;
 
-void WriteAll(const char* text) {
-  std::size_t length = std::strlen(text);
-  while (length > 0) {
-    ssize_t written = ::write(state.output, text, length);
-    if (written <= 0) return;  // a gone terminal cannot be helped
-    text += written;
-    length -= static_cast<std::size_t>(written);
-  }
-}
+void WriteToTerminal(const char* text) { WriteAll(state.output, text); }
 
 void EnterCharacterMode() {
   termios raw = state.saved;
@@ -43,11 +37,11 @@ void EnterCharacterMode() {
   raw.c_cc[VMIN] = 1;
   raw.c_cc[VTIME] = 0;
   ::tcsetattr(state.input, TCSANOW, &raw);
-  WriteAll(state.keep_screen ? "\x1b[?25l" : "\x1b[?1049h\x1b[?25l");
+  WriteToTerminal(state.keep_screen ? "\x1b[?25l" : "\x1b[?1049h\x1b[?25l");
 }
 
 void LeaveCharacterMode() {
-  WriteAll(state.keep_screen ? "\x1b[?25h" : "\x1b[?25h\x1b[?1049l");
+  WriteToTerminal(state.keep_screen ? "\x1b[?25h" : "\x1b[?25h\x1b[?1049l");
   ::tcsetattr(state.input, TCSANOW, &state.saved);
 }
 
