@@ -21,6 +21,7 @@ constexpr char kCtrlA = 0x01;
 constexpr char kCtrlC = 0x03;
 constexpr char kCtrlS = 0x13;
 constexpr char kEscape = 0x1B;
+constexpr int kLongestKeySequence = 16;
 
 constexpr std::string_view kClearScreen = "\x1b[2J\x1b[H";
 constexpr std::string_view kPrompt = "Zadej heslo: ";
@@ -50,21 +51,35 @@ void OnEndingSignal(int signal_number) {
   ::raise(signal_number);
 }
 
-constexpr int kEndingSignals[] = {SIGTERM, SIGHUP, SIGQUIT};
+// The signals that end the program while the prompt is up, and what they
+// did before it; a signal the caller ignores (nohup, a background job) stays
+// ignored.
+struct PromptSignal {
+  int number;
+  void (*handler)(int);
+  struct sigaction before;
+};
+PromptSignal prompt_signals[] = {
+    {SIGINT, OnInterrupt, {}},
+    {SIGTERM, OnEndingSignal, {}},
+    {SIGHUP, OnEndingSignal, {}},
+    {SIGQUIT, OnEndingSignal, {}},
+};
 
 void InstallHandlers() {
-  struct sigaction action;
-  std::memset(&action, 0, sizeof action);
-  sigemptyset(&action.sa_mask);
-  action.sa_handler = OnInterrupt;
-  ::sigaction(SIGINT, &action, nullptr);
-  action.sa_handler = OnEndingSignal;
-  for (int signal_number : kEndingSignals) ::sigaction(signal_number, &action, nullptr);
+  for (PromptSignal& signal : prompt_signals) {
+    ::sigaction(signal.number, nullptr, &signal.before);
+    if (signal.before.sa_handler == SIG_IGN) continue;
+    struct sigaction action;
+    std::memset(&action, 0, sizeof action);
+    sigemptyset(&action.sa_mask);
+    action.sa_handler = signal.handler;
+    ::sigaction(signal.number, &action, nullptr);
+  }
 }
 
 void RemoveHandlers() {
-  ::signal(SIGINT, SIG_DFL);
-  for (int signal_number : kEndingSignals) ::signal(signal_number, SIG_DFL);
+  for (const PromptSignal& signal : prompt_signals) ::sigaction(signal.number, &signal.before, nullptr);
 }
 
 // One byte of input; false at the end of input (or when the input fails,
@@ -91,7 +106,8 @@ class KeyReader {
     while (Next(c)) {
       if (c == '\r' || c == '\n') break;
       if (from_terminal_ && c == kCtrlC) EndInterrupted();
-      if (c == kBackspace || c == kDelete || c == kCtrlS) {
+      // A terminal's Backspace key sends DEL; from a pipe DEL is a character.
+      if (c == kBackspace || (c == kDelete && from_terminal_) || c == kCtrlS) {
         if (!line.empty()) line.pop_back();
       } else if (c == kEscape) {
         if (!SkipKeySequence()) line.clear();
@@ -126,7 +142,9 @@ class KeyReader {
       has_pending_ = true;
       return false;
     }
-    while (ReadByte(fd_, c)) {
+    // The rest of the sequence arrives at once too; a broken one ends at the
+    // first pause or after a length no key sends.
+    for (int length = 0; length < kLongestKeySequence && ::poll(&ready, 1, 30) > 0 && ReadByte(fd_, c); ++length) {
       if (c >= 0x40 && c <= 0x7E && c != '[') break;  // the final byte of the sequence
     }
     return true;
@@ -150,6 +168,11 @@ std::string ReadPasswordAtPrompt(int input_fd, int output_fd) {
   terminal_fd = input_fd;
   screen_fd = output_fd;
   InstallHandlers();
+  auto leave_prompt = [] {
+    RemoveHandlers();
+    terminal_fd = -1;
+    screen_fd = -1;
+  };
 
   // Every key press reaches the program as it is: no echo, no line editing,
   // no signals from Ctrl-C, no flow control (Ctrl-S is an editing key), CR kept.
@@ -159,7 +182,13 @@ std::string ReadPasswordAtPrompt(int input_fd, int output_fd) {
   raw.c_oflag &= ~static_cast<tcflag_t>(OPOST);  // the bytes written are the bytes shown
   raw.c_cc[VMIN] = 1;
   raw.c_cc[VTIME] = 0;
-  ::tcsetattr(input_fd, TCSAFLUSH, &raw);
+  if (::tcsetattr(input_fd, TCSAFLUSH, &raw) != 0) {
+    // A terminal that refuses new modes stays as it was, echo and line
+    // editing included: the line is read as from a pipe.
+    RestoreTerminal();
+    leave_prompt();
+    return KeyReader(input_fd, false).ReadLine();
+  }
 
   WriteAll(output_fd, kClearScreen);
   WriteAll(output_fd, kPrompt);
@@ -167,9 +196,7 @@ std::string ReadPasswordAtPrompt(int input_fd, int output_fd) {
   RestoreTerminal();
   WriteAll(output_fd, kClearScreen);
 
-  RemoveHandlers();
-  terminal_fd = -1;
-  screen_fd = -1;
+  leave_prompt();
   return line;
 }
 

@@ -35,18 +35,25 @@ bool SameModes(const termios& a, const termios& b) {
 }
 
 // Starts the prompt in a child on a new pseudo-terminal, types `keys` once the
-// prompt is shown, optionally sends `signal_number`, and collects the outcome.
-PromptRun RunPrompt(const std::vector<std::string>& keys, int signal_number = 0) {
+// prompt is shown, optionally sends `signal_number` and types `keys_after`,
+// and collects the outcome. `ignored_signal` is a signal the child ignores from its
+// start, as under nohup; the child exits 3 when it is no longer ignored after
+// the prompt.
+PromptRun RunPrompt(const std::vector<std::string>& keys, int signal_number = 0,
+                    const std::vector<std::string>& keys_after = {}, int ignored_signal = 0) {
   int result_pipe[2];
   EXPECT_EQ(::pipe(result_pipe), 0);
   int master = -1;
   pid_t pid = ::forkpty(&master, nullptr, nullptr, nullptr);
   if (pid == 0) {
     ::close(result_pipe[0]);
+    if (ignored_signal != 0) ::signal(ignored_signal, SIG_IGN);
     std::string password = ReadPasswordAtPrompt(STDIN_FILENO, STDOUT_FILENO);
     ssize_t ignored = ::write(result_pipe[1], password.data(), password.size());
     (void)ignored;
-    ::_exit(0);
+    struct sigaction after;
+    ::sigaction(ignored_signal != 0 ? ignored_signal : SIGHUP, nullptr, &after);
+    ::_exit(ignored_signal != 0 && after.sa_handler != SIG_IGN ? 3 : 0);
   }
   ::close(result_pipe[1]);
   termios before;
@@ -76,6 +83,11 @@ PromptRun RunPrompt(const std::vector<std::string>& keys, int signal_number = 0)
   if (signal_number != 0) {
     std::this_thread::sleep_for(std::chrono::milliseconds(50));
     ::kill(pid, signal_number);
+  }
+  for (const std::string& chunk : keys_after) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    ssize_t ignored_size = ::write(master, chunk.data(), chunk.size());
+    (void)ignored_size;
   }
   int status = 0;
   for (;;) {
@@ -141,6 +153,11 @@ TEST(PasswordPrompt, EndingSignalsRestoreTheTerminal) {
     EXPECT_EQ(run.signal, signal_number);
     EXPECT_TRUE(run.modes_restored) << signal_number;
   }
+  // A hang-up that the caller ignores (nohup) stays ignored.
+  PromptRun under_nohup = RunPrompt({"ab"}, SIGHUP, {"c\r"}, SIGHUP);
+  EXPECT_EQ(under_nohup.exit_code, 0);
+  EXPECT_EQ(under_nohup.password, "abc");
+  EXPECT_TRUE(under_nohup.modes_restored);
   PromptRun interrupted = RunPrompt({"ab"}, SIGINT);
   EXPECT_EQ(interrupted.exit_code, 255);
   EXPECT_TRUE(interrupted.modes_restored);
@@ -155,7 +172,8 @@ TEST(PasswordPrompt, WithoutATerminalReadsOneLineAndWritesNothing) {
       {"heslo\nrest\n", "heslo"},
       {"heslo", "heslo"},          // the end of input ends the line
       {"", ""},
-      {"ab\x7f" "c\r\n", "ac"},
+      {"ab\x08" "c\r\n", "ac"},
+      {"ab\x7f" "c\n", "ab\x7f" "c"},  // DEL is Backspace only when a terminal's key sends it
       {"a\x1b" "b\n", "b"},
   };
   for (const Case& c : kCases) {
