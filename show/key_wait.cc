@@ -30,6 +30,9 @@ WaitOutcome WaitForKey(int input, std::optional<std::chrono::milliseconds> limit
   using Clock = std::chrono::steady_clock;
   const Clock::time_point deadline = limit ? Clock::now() + *limit : Clock::time_point::max();
   for (;;) {
+    // A redraw asked for while the program was drawing is taken here too,
+    // not only when a signal interrupts the wait.
+    if (on_wake) on_wake();
     int timeout_ms = -1;
     if (limit) {
       auto left = std::chrono::ceil<std::chrono::milliseconds>(deadline - Clock::now());
@@ -40,7 +43,6 @@ WaitOutcome WaitForKey(int input, std::optional<std::chrono::milliseconds> limit
     int events = ::poll(&ready, 1, timeout_ms);
     if (events < 0) {
       if (errno != EINTR) return WaitOutcome::kEndOfInput;
-      if (on_wake) on_wake();
       continue;
     }
     if (events == 0) continue;  // the deadline test above decides

@@ -7,6 +7,7 @@
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
+#include <iterator>
 
 #include "common/write_all.h"
 
@@ -59,6 +60,8 @@ void OnEndingSignal(int signal_number) {
   errno = saved_errno;
 }
 
+void SetHandler(int signal_number, void (*handler)(int));
+
 void OnStop(int) {
   int saved_errno = errno;
   if (state.active != 0) LeaveCharacterMode();
@@ -68,7 +71,7 @@ void OnStop(int) {
   sigaddset(&stop, SIGTSTP);
   ::sigprocmask(SIG_UNBLOCK, &stop, nullptr);
   ::raise(SIGTSTP);  // stops here until SIGCONT
-  ::signal(SIGTSTP, OnStop);
+  SetHandler(SIGTSTP, OnStop);
   if (state.active != 0) {
     EnterCharacterMode();
     state.redraw_requested = 1;
@@ -76,13 +79,38 @@ void OnStop(int) {
   errno = saved_errno;
 }
 
-void InstallHandler(int signal_number, void (*handler)(int)) {
+// Every handler runs with the others blocked, so that a restore is never
+// interrupted by another.
+void SetHandler(int signal_number, void (*handler)(int)) {
   struct sigaction action {};
   action.sa_handler = handler;
   sigemptyset(&action.sa_mask);
   for (int other : kEndingSignals) sigaddset(&action.sa_mask, other);
   sigaddset(&action.sa_mask, SIGTSTP);
   ::sigaction(signal_number, &action, nullptr);
+}
+
+// What each signal did before the session, put back when it ends. A signal
+// the caller ignores (nohup, a background job) stays ignored.
+constexpr int kHandledSignals[] = {SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGTSTP};
+struct sigaction actions_before[std::size(kHandledSignals)];
+bool handlers_installed = false;
+
+void InstallHandlers() {
+  for (std::size_t i = 0; i < std::size(kHandledSignals); ++i) {
+    const int signal_number = kHandledSignals[i];
+    ::sigaction(signal_number, nullptr, &actions_before[i]);
+    if (actions_before[i].sa_handler == SIG_IGN) continue;
+    SetHandler(signal_number, signal_number == SIGTSTP ? OnStop : OnEndingSignal);
+  }
+  handlers_installed = true;
+}
+
+void RemoveHandlers() {
+  if (!handlers_installed) return;
+  handlers_installed = false;
+  for (std::size_t i = 0; i < std::size(kHandledSignals); ++i)
+    ::sigaction(kHandledSignals[i], &actions_before[i], nullptr);
 }
 
 }  // namespace
@@ -92,8 +120,7 @@ TerminalSession::TerminalSession(int input, int output, bool keep_screen) {
   state.output = output;
   state.keep_screen = keep_screen;
   if (::tcgetattr(input, &state.saved) != 0) return;
-  for (int signal_number : kEndingSignals) InstallHandler(signal_number, OnEndingSignal);
-  InstallHandler(SIGTSTP, OnStop);
+  InstallHandlers();
   static bool exit_hook_installed = false;
   if (!exit_hook_installed) {
     std::atexit(RestoreOnce);
@@ -105,8 +132,7 @@ TerminalSession::TerminalSession(int input, int output, bool keep_screen) {
 
 TerminalSession::~TerminalSession() {
   RestoreOnce();
-  for (int signal_number : kEndingSignals) ::signal(signal_number, SIG_DFL);
-  ::signal(SIGTSTP, SIG_DFL);
+  RemoveHandlers();
 }
 
 bool TerminalSession::TakeRedrawRequest() {
