@@ -11,13 +11,6 @@
 
 namespace zorbi {
 
-std::string UpperCaseText(std::string text) {
-  for (char& c : text) {
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 0x20);
-  }
-  return text;
-}
-
 std::optional<uint16_t> FoldPassword(const std::string& text) {
   int sum = 0;
   for (std::size_t i = 1; i <= text.size(); ++i) {

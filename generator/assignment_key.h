@@ -6,15 +6,12 @@
 #include <string>
 
 #include "common/command_line.h"
+#include "common/upper_case_text.h"
 
 namespace zorbi {
 
 // The largest running sum that the folding admits.
 inline constexpr int kLargestKey = 32767;
-
-// Every byte from 'a' to 'z' becomes its capital letter; all others stay,
-// bytes from 0x80 up included.
-std::string UpperCaseText(std::string text);
 
 // Folds an upper-cased password: each byte is added to the running sum, and
 // after every odd-numbered byte the sum is multiplied by 1.234 and rounded to

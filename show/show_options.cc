@@ -2,6 +2,8 @@
 
 #include <string_view>
 
+#include "common/upper_case_text.h"
+
 namespace zorbi {
 namespace {
 
@@ -11,14 +13,6 @@ constexpr std::string_view kHardwareSwitches[] = {"CGA", "EGA", "VGA", "PAR", "O
 
 // Five digits allow a wait of over a day; more is surely a typing error.
 constexpr int kMaximumWaitDigits = 5;
-
-std::string UpperCase(std::string_view text) {
-  std::string upper(text);
-  for (char& c : upper) {
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-  }
-  return upper;
-}
 
 // "W" followed by 1 to kMaximumWaitDigits decimal digits.
 std::optional<int> WaitSeconds(std::string_view name) {
@@ -58,7 +52,7 @@ bool ApplySwitch(const std::string& name, ShowOptions& options) {
 
 // Why an argument that looks like a switch was not taken.
 std::string DescribeRejected(const std::string& argument) {
-  std::string upper = UpperCase(argument);
+  std::string upper = UpperCaseText(std::string(argument));
   if (upper == "/W") return "the switch /W needs the seconds to wait, as in /W5";
   if (upper.starts_with("/W") && upper.find_first_not_of("0123456789", 2) == std::string::npos) {
     return "the wait " + argument + " is too long (at most " + std::to_string(kMaximumWaitDigits) +
@@ -77,7 +71,7 @@ ParsedShowOptions ParseShowOptions(const std::vector<std::string>& arguments) {
       options.action = ShowOptions::Action::kHelp;
     } else if (argument == "--version") {
       options.action = ShowOptions::Action::kVersion;
-    } else if (argument.size() >= 2 && argument[0] == '/' && ApplySwitch(UpperCase(argument.substr(1)), options)) {
+    } else if (argument.size() >= 2 && argument[0] == '/' && ApplySwitch(UpperCaseText(std::string(argument.substr(1))), options)) {
       continue;
     } else if (argument.size() >= 2 && (argument[0] == '/' || argument[0] == '-')) {
       parsed.error = DescribeRejected(argument);

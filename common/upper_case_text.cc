@@ -1,0 +1,12 @@
+#include "common/upper_case_text.h"
+
+namespace zorbi {
+
+std::string UpperCaseText(std::string text) {
+  for (char& c : text) {
+    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 0x20);
+  }
+  return text;
+}
+
+}  // namespace zorbi
