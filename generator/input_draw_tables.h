@@ -5,6 +5,7 @@
 #pragma once
 
 #include <array>
+#include <cstdlib>
 #include <span>
 
 #include "generator/capacitor_records.h"
@@ -75,7 +76,7 @@ inline std::span<const InputDraw> InputDrawsOf(ProblemVariant variant) {
     case ProblemVariant::kPotentialAtRe:
       return kPotentialAtReGivenDraws;
   }
-  return {};
+  std::abort();  // the variant is always 1, 2 or 3
 }
 
 }  // namespace zorbi

@@ -69,6 +69,21 @@ std::map<std::string, std::string> SnapshotFolder(const std::string& folder) {
 
 namespace {
 
+// In a forked child: its folder and its descriptor limit.
+void ApplyChildOptions(const RunOptions& options) {
+  if (!options.working_directory.empty() && ::chdir(options.working_directory.c_str()) != 0) ::_exit(126);
+  if (options.open_file_limit) {
+    struct rlimit limit;
+    limit.rlim_cur = limit.rlim_max = static_cast<rlim_t>(*options.open_file_limit);
+    ::setrlimit(RLIMIT_NOFILE, &limit);
+  }
+}
+
+void DecodeStatus(int status, RunResult& result) {
+  if (WIFEXITED(status)) result.exit_code = WEXITSTATUS(status);
+  if (WIFSIGNALED(status)) result.signal = WTERMSIG(status);
+}
+
 void DrainInto(int fd, std::string& sink, bool& open) {
   char chunk[4096];
   ssize_t n = ::read(fd, chunk, sizeof chunk);
@@ -128,12 +143,7 @@ RunResult RunProgram(const std::string& program, const std::vector<std::string>&
     ::dup2(out_pipe[1], STDOUT_FILENO);
     ::dup2(err_pipe[1], STDERR_FILENO);
     for (int fd : {out_pipe[0], out_pipe[1], err_pipe[0], err_pipe[1], in_pipe[0], in_pipe[1]}) ::close(fd);
-    if (!options.working_directory.empty() && ::chdir(options.working_directory.c_str()) != 0) ::_exit(126);
-    if (options.open_file_limit) {
-      struct rlimit limit;
-      limit.rlim_cur = limit.rlim_max = static_cast<rlim_t>(*options.open_file_limit);
-      ::setrlimit(RLIMIT_NOFILE, &limit);
-    }
+    ApplyChildOptions(options);
     // The program starts with standard input, output and error only, whatever
     // the test runner handed down to this process.
     ::close_range(STDERR_FILENO + 1, ~0U, 0);
@@ -190,8 +200,7 @@ RunResult RunProgram(const std::string& program, const std::vector<std::string>&
     while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
     }
   }
-  if (WIFEXITED(status)) result.exit_code = WEXITSTATUS(status);
-  if (WIFSIGNALED(status)) result.signal = WTERMSIG(status);
+  DecodeStatus(status, result);
   return result;
 }
 
@@ -205,12 +214,7 @@ RunResult RunInChild(const std::function<void()>& body, const RunOptions& option
     ::dup2(out_pipe[1], STDOUT_FILENO);
     ::close(out_pipe[0]);
     ::close(out_pipe[1]);
-    if (!options.working_directory.empty() && ::chdir(options.working_directory.c_str()) != 0) ::_exit(126);
-    if (options.open_file_limit) {
-      struct rlimit limit;
-      limit.rlim_cur = limit.rlim_max = static_cast<rlim_t>(*options.open_file_limit);
-      ::setrlimit(RLIMIT_NOFILE, &limit);
-    }
+    ApplyChildOptions(options);
     body();
     std::fflush(nullptr);
     ::_exit(0);
@@ -223,8 +227,7 @@ RunResult RunInChild(const std::function<void()>& body, const RunOptions& option
   int status = 0;
   while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
   }
-  if (WIFEXITED(status)) result.exit_code = WEXITSTATUS(status);
-  if (WIFSIGNALED(status)) result.signal = WTERMSIG(status);
+  DecodeStatus(status, result);
   return result;
 }
 
