@@ -29,6 +29,8 @@ std::optional<uint16_t> FoldPassword(const std::string& text) {
 
 namespace {
 
+// Not a file failure, so not the "Runtime error" line: the user is told in
+// words what to change. It happens before any file is opened.
 [[noreturn]] void StopPasswordTooLong() {
   static constexpr std::string_view kMessage =
       "Heslo je prilis dlouhe: tak dlouhe heslo nelze pouzit (spolehlive staci do 24 znaku).\r\n";
