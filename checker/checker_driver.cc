@@ -1,15 +1,12 @@
 #include "checker/checker_driver.h"
 
 #include <cstdint>
-#include <unistd.h>
-
 #include <string>
 
 #include "checker/protocol_walk.h"
 #include "common/command_line.h"
+#include "common/information_option.h"
 #include "common/text_file.h"
-#include "common/version.h"
-#include "common/write_all.h"
 
 namespace zorbi {
 namespace {
@@ -36,12 +33,7 @@ constexpr const char* kUsageText =
 
 int RunChecker(int argc, char** argv) {
   CommandLine command_line(argc, argv);
-  // Asked for information only: no file is touched.
-  const std::string first = command_line.Argument(1);
-  if (first == "--help" || first == "--version") {
-    WriteAll(STDOUT_FILENO, first == "--help" ? std::string(kUsageText) : std::string("zorbi-check ") + kVersion + "\n");
-    return 0;
-  }
+  if (PrintInformationIfAsked(command_line, "zorbi-check", kUsageText)) return 0;
 
   // 1. The three names. The path is opened as built, never cut: a shortened
   // path could name an unrelated file.

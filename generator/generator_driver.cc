@@ -1,13 +1,9 @@
 #include "generator/generator_driver.h"
 
-#include <unistd.h>
-
-#include <string>
 #include <string_view>
 
 #include "common/command_line.h"
-#include "common/version.h"
-#include "common/write_all.h"
+#include "common/information_option.h"
 #include "generator/assignment_files.h"
 #include "generator/assignment_key.h"
 #include "generator/capacitor_model.h"
@@ -34,15 +30,7 @@ constexpr std::string_view kUsage =
 
 int RunGenerator(int argc, char** argv) {
   CommandLine command_line(argc, argv);
-  // Only these exact spellings are options; every other text stays a password.
-  if (command_line.Argument(1) == "--help") {
-    WriteAll(STDOUT_FILENO, kUsage);
-    return 0;
-  }
-  if (command_line.Argument(1) == "--version") {
-    WriteAll(STDOUT_FILENO, std::string("zorbi-gen ") + kVersion + "\n");
-    return 0;
-  }
+  if (PrintInformationIfAsked(command_line, "zorbi-gen", kUsage)) return 0;
 
   RandomSource random;
   CapacitorInputs inputs;
