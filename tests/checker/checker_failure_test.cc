@@ -11,12 +11,6 @@
 namespace zorbi::testing {
 namespace {
 
-RunResult RunCheckerIn(const TempDir& folder, const std::vector<std::string>& arguments = {}) {
-  RunOptions options;
-  options.working_directory = folder.path();
-  return RunProgram(kCheckerPath, arguments, options);
-}
-
 const std::string kOldProtocol = Lines({"old protocol"});
 
 TEST(CheckerFailure, StopsAtTheFirstFailedOpenAndLeavesFilesAlone) {

@@ -4,6 +4,9 @@
 #include <initializer_list>
 #include <string>
 #include <string_view>
+#include <vector>
+
+#include "tests/support/test_support.h"
 
 namespace zorbi::testing {
 
@@ -41,5 +44,12 @@ inline const std::string kBlankSheet = kTemplate + kHead + kBlankResults;
 inline const std::string kBlankProtocol =
     kHead + Lines({kWrongMark + BlankLine("Proud Is", "A"), BlankLine("Q01", "C"),
                    kWrongMark + BlankLine("Energie W", "J"), kPlusLine});
+
+// The real checker, run in `folder` with `arguments`.
+inline RunResult RunCheckerIn(const TempDir& folder, const std::vector<std::string>& arguments = {}) {
+  RunOptions options;
+  options.working_directory = folder.path();
+  return RunProgram(kCheckerPath, arguments, options);
+}
 
 }  // namespace zorbi::testing

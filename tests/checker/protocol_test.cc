@@ -12,12 +12,6 @@
 namespace zorbi::testing {
 namespace {
 
-RunResult RunCheckerIn(const TempDir& folder, const std::vector<std::string>& arguments = {}) {
-  RunOptions options;
-  options.working_directory = folder.path();
-  return RunProgram(kCheckerPath, arguments, options);
-}
-
 TEST(CheckerProtocol, WholeFiles) {
   const std::string filled_is = " Proud Is= 1.03E+0002 A";
   const std::string filled_q = " Q01= 0 C";

@@ -9,6 +9,8 @@
 namespace zorbi::testing {
 namespace {
 
+// The operation part of a failure line, written out here rather than taken
+// from the programs: these numbers are part of what a report shows the user.
 constexpr uint16_t kOpen = 0x0010;
 constexpr uint16_t kCreate = 0x0020;
 constexpr uint16_t kAppendOrCreate = 0x0030;
