@@ -3,6 +3,7 @@
 
 #include <poll.h>
 #include <pty.h>
+#include <utmp.h>
 #include <signal.h>
 #include <sys/wait.h>
 #include <termios.h>
@@ -43,9 +44,16 @@ PromptRun RunPrompt(const std::vector<std::string>& keys, int signal_number = 0,
                     const std::vector<std::string>& keys_after = {}, int ignored_signal = 0) {
   int result_pipe[2];
   EXPECT_EQ(::pipe(result_pipe), 0);
-  int master = -1;
-  pid_t pid = ::forkpty(&master, nullptr, nullptr, nullptr);
+  // The modes are read before the child exists: read after the fork, they
+  // could already be the prompt's raw modes.
+  int master = -1, slave = -1;
+  EXPECT_EQ(::openpty(&master, &slave, nullptr, nullptr, nullptr), 0);
+  termios before;
+  ::tcgetattr(slave, &before);
+  pid_t pid = ::fork();
   if (pid == 0) {
+    ::close(master);
+    if (::login_tty(slave) != 0) ::_exit(126);
     ::close(result_pipe[0]);
     if (ignored_signal != 0) ::signal(ignored_signal, SIG_IGN);
     std::string password = ReadPasswordAtPrompt(STDIN_FILENO, STDOUT_FILENO);
@@ -56,8 +64,7 @@ PromptRun RunPrompt(const std::vector<std::string>& keys, int signal_number = 0,
     ::_exit(ignored_signal != 0 && after.sa_handler != SIG_IGN ? 3 : 0);
   }
   ::close(result_pipe[1]);
-  termios before;
-  ::tcgetattr(master, &before);
+  ::close(slave);
 
   PromptRun run;
   auto drain = [&](int timeout_ms) {
