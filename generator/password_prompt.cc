@@ -6,10 +6,10 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <cstring>
 #include <string_view>
 
 #include "common/failure_stop.h"
+#include "common/signal_handlers.h"
 #include "common/write_all.h"
 
 namespace zorbi {
@@ -47,40 +47,17 @@ void OnInterrupt(int) { EndInterrupted(); }
 // Any other ending signal: restore the terminal, then die of the signal as usual.
 void OnEndingSignal(int signal_number) {
   RestoreTerminal();
-  ::signal(signal_number, SIG_DFL);
-  ::raise(signal_number);
+  EndBySignal(signal_number);
 }
 
-// The signals that end the program while the prompt is up, and what they
-// did before it; a signal the caller ignores (nohup, a background job) stays
-// ignored.
-struct PromptSignal {
-  int number;
-  void (*handler)(int);
-  struct sigaction before;
+// The signals that end the program while the prompt is up.
+constexpr SignalHandler kPromptSignals[] = {
+    {SIGINT, OnInterrupt},
+    {SIGTERM, OnEndingSignal},
+    {SIGHUP, OnEndingSignal},
+    {SIGQUIT, OnEndingSignal},
 };
-PromptSignal prompt_signals[] = {
-    {SIGINT, OnInterrupt, {}},
-    {SIGTERM, OnEndingSignal, {}},
-    {SIGHUP, OnEndingSignal, {}},
-    {SIGQUIT, OnEndingSignal, {}},
-};
-
-void InstallHandlers() {
-  for (PromptSignal& signal : prompt_signals) {
-    ::sigaction(signal.number, nullptr, &signal.before);
-    if (signal.before.sa_handler == SIG_IGN) continue;
-    struct sigaction action;
-    std::memset(&action, 0, sizeof action);
-    sigemptyset(&action.sa_mask);
-    action.sa_handler = signal.handler;
-    ::sigaction(signal.number, &action, nullptr);
-  }
-}
-
-void RemoveHandlers() {
-  for (const PromptSignal& signal : prompt_signals) ::sigaction(signal.number, &signal.before, nullptr);
-}
+SignalHandlers prompt_handlers;
 
 // One byte of input; false at the end of input (or when the input fails,
 // which for a keyboard is the same).
@@ -167,9 +144,9 @@ std::string ReadPasswordAtPrompt(int input_fd, int output_fd) {
   saved_modes = modes;
   terminal_fd = input_fd;
   screen_fd = output_fd;
-  InstallHandlers();
+  prompt_handlers.Install(kPromptSignals);
   auto leave_prompt = [] {
-    RemoveHandlers();
+    prompt_handlers.Restore();
     terminal_fd = -1;
     screen_fd = -1;
   };

@@ -6,15 +6,12 @@
 
 #include <cerrno>
 #include <cstdlib>
-#include <cstring>
-#include <iterator>
 
+#include "common/signal_handlers.h"
 #include "common/write_all.h"
 
 namespace zorbi {
 namespace {
-
-constexpr int kEndingSignals[] = {SIGINT, SIGTERM, SIGHUP, SIGQUIT};
 
 // Everything below is touched from signal handlers, so it is plain data and
 // the handlers call only async-signal-safe functions.
@@ -55,23 +52,26 @@ void RestoreOnce() {
 void OnEndingSignal(int signal_number) {
   int saved_errno = errno;
   RestoreOnce();
-  ::signal(signal_number, SIG_DFL);
-  ::raise(signal_number);  // delivered when the handler returns
+  EndBySignal(signal_number);
   errno = saved_errno;
 }
 
-void SetHandler(int signal_number, void (*handler)(int));
-
+// Stops as the default action would, with the terminal as it was, and takes
+// the terminal up again on SIGCONT.
 void OnStop(int) {
   int saved_errno = errno;
   if (state.active != 0) LeaveCharacterMode();
-  ::signal(SIGTSTP, SIG_DFL);
+  struct sigaction stop_by_default {};
+  stop_by_default.sa_handler = SIG_DFL;
+  sigemptyset(&stop_by_default.sa_mask);
+  struct sigaction this_handler;
+  ::sigaction(SIGTSTP, &stop_by_default, &this_handler);
   sigset_t stop;
   sigemptyset(&stop);
   sigaddset(&stop, SIGTSTP);
   ::sigprocmask(SIG_UNBLOCK, &stop, nullptr);
   ::raise(SIGTSTP);  // stops here until SIGCONT
-  SetHandler(SIGTSTP, OnStop);
+  ::sigaction(SIGTSTP, &this_handler, nullptr);
   if (state.active != 0) {
     EnterCharacterMode();
     state.redraw_requested = 1;
@@ -79,39 +79,11 @@ void OnStop(int) {
   errno = saved_errno;
 }
 
-// Every handler runs with the others blocked, so that a restore is never
-// interrupted by another.
-void SetHandler(int signal_number, void (*handler)(int)) {
-  struct sigaction action {};
-  action.sa_handler = handler;
-  sigemptyset(&action.sa_mask);
-  for (int other : kEndingSignals) sigaddset(&action.sa_mask, other);
-  sigaddset(&action.sa_mask, SIGTSTP);
-  ::sigaction(signal_number, &action, nullptr);
-}
-
-// What each signal did before the session, put back when it ends. A signal
-// the caller ignores (nohup, a background job) stays ignored.
-constexpr int kHandledSignals[] = {SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGTSTP};
-struct sigaction actions_before[std::size(kHandledSignals)];
-bool handlers_installed = false;
-
-void InstallHandlers() {
-  for (std::size_t i = 0; i < std::size(kHandledSignals); ++i) {
-    const int signal_number = kHandledSignals[i];
-    ::sigaction(signal_number, nullptr, &actions_before[i]);
-    if (actions_before[i].sa_handler == SIG_IGN) continue;
-    SetHandler(signal_number, signal_number == SIGTSTP ? OnStop : OnEndingSignal);
-  }
-  handlers_installed = true;
-}
-
-void RemoveHandlers() {
-  if (!handlers_installed) return;
-  handlers_installed = false;
-  for (std::size_t i = 0; i < std::size(kHandledSignals); ++i)
-    ::sigaction(kHandledSignals[i], &actions_before[i], nullptr);
-}
+constexpr SignalHandler kSessionSignals[] = {
+    {SIGINT, OnEndingSignal}, {SIGTERM, OnEndingSignal}, {SIGHUP, OnEndingSignal},
+    {SIGQUIT, OnEndingSignal}, {SIGTSTP, OnStop},
+};
+SignalHandlers session_handlers;
 
 }  // namespace
 
@@ -120,7 +92,7 @@ TerminalSession::TerminalSession(int input, int output, bool keep_screen) {
   state.output = output;
   state.keep_screen = keep_screen;
   if (::tcgetattr(input, &state.saved) != 0) return;
-  InstallHandlers();
+  session_handlers.Install(kSessionSignals);
   static bool exit_hook_installed = false;
   if (!exit_hook_installed) {
     std::atexit(RestoreOnce);
@@ -132,7 +104,7 @@ TerminalSession::TerminalSession(int input, int output, bool keep_screen) {
 
 TerminalSession::~TerminalSession() {
   RestoreOnce();
-  RemoveHandlers();
+  session_handlers.Restore();
 }
 
 bool TerminalSession::TakeRedrawRequest() {

@@ -90,12 +90,12 @@ class PtyRun {
 
   void Type(const std::string& keys) { ASSERT_EQ(::write(master_, keys.data(), keys.size()), static_cast<ssize_t>(keys.size())); }
 
-  // Collects output until it holds `text`; false when the program ended or
-  // the guard ran out first.
-  bool WaitForOutput(const std::string& text) {
+  // Collects output until it holds `text` at or behind offset `from`; false
+  // when the program ended or the guard ran out first.
+  bool WaitForOutput(const std::string& text, std::size_t from = 0) {
     auto give_up = Clock::now() + kHangGuard;
-    while (output_.find(text) == std::string::npos) {
-      if (Clock::now() > give_up || Ended()) return output_.find(text) != std::string::npos;
+    while (output_.find(text, from) == std::string::npos) {
+      if (Clock::now() > give_up || Ended()) return output_.find(text, from) != std::string::npos;
       Drain(50);
     }
     return true;
@@ -181,6 +181,32 @@ TEST(ShowTerminal, EveryWayOutRestoresTheTerminal) {
     // The cursor is shown again and the old screen is back, as the last thing written.
     EXPECT_TRUE(run.output().ends_with("\x1b[?25h\x1b[?1049l")) << run.output().substr(run.output().size() - 20);
   }
+}
+
+// A stop gives the terminal back and a continue takes it up again with the
+// picture redrawn. The program's process group here has no parent in its
+// session, so the kernel drops the stop itself; what the handler does around
+// it shows all the same, and a second stop finds the handler in place.
+TEST(ShowTerminal, StopGivesTheTerminalBackAndTakesItUpAgain) {
+  PtyRun run({"/W30"});
+  ASSERT_TRUE(run.started());
+  ASSERT_TRUE(run.WaitForOutput("Stisknete ENTER"));
+  // The cursor shown and the old screen back, then the picture's screen again
+  // and the picture drawn anew.
+  const std::string given_back_and_redrawn = "\x1b[?25h\x1b[?1049l\x1b[?1049h\x1b[?25l\x1b[H\x1b[2J";
+  for (int stop = 1; stop <= 2; ++stop) {
+    SCOPED_TRACE(stop);
+    const std::size_t before_stop = run.output().size();
+    ::kill(run.pid(), SIGTSTP);
+    ASSERT_TRUE(run.WaitForOutput(given_back_and_redrawn, before_stop));
+    ASSERT_TRUE(run.WaitForOutput("Stisknete ENTER", before_stop));
+    EXPECT_EQ(run.now().c_lflag & (ICANON | ECHO), 0u) << "keys are read one by one again";
+  }
+  run.Type("x");
+  std::optional<int> status = run.WaitForEnd();
+  ASSERT_TRUE(status);
+  EXPECT_TRUE(WIFEXITED(*status) && WEXITSTATUS(*status) == 0);
+  EXPECT_TRUE(SameModes(run.now(), run.before()));
 }
 
 TEST(ShowTerminal, KeySwitchIgnoresTheTimeLimit) {
