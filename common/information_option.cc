@@ -16,10 +16,12 @@ bool PrintInformationIfAsked(const CommandLine& command_line, std::string_view p
     return true;
   }
   if (first == "--version") {
-    WriteAll(STDOUT_FILENO, std::string(program) + " " + kVersion + "\n");
+    WriteAll(STDOUT_FILENO, VersionLine(program));
     return true;
   }
   return false;
 }
+
+std::string VersionLine(std::string_view program) { return std::string(program) + " " + kVersion + "\n"; }
 
 }  // namespace zorbi

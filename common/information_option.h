@@ -1,6 +1,7 @@
 // --help and --version, the two options of both programs.
 #pragma once
 
+#include <string>
 #include <string_view>
 
 #include "common/command_line.h"
@@ -12,5 +13,8 @@ namespace zorbi {
 // ends with 0 and touches no file. Any other spelling is an ordinary argument,
 // so that every password stays usable.
 bool PrintInformationIfAsked(const CommandLine& command_line, std::string_view program, std::string_view usage);
+
+// "<program> <version>" and a line end: what --version prints.
+std::string VersionLine(std::string_view program);
 
 }  // namespace zorbi

@@ -6,15 +6,16 @@
 #include <cstdlib>
 #include <string>
 
+#include "common/upper_case_text.h"
+
 namespace zorbi {
 
 bool NamesUtf8(std::string_view name) {
   std::string folded;
   for (char c : name) {
-    if (c == '-' || c == '_') continue;
-    folded += static_cast<char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
+    if (c != '-' && c != '_') folded += c;
   }
-  return folded.find("utf8") != std::string::npos;
+  return UpperCaseText(folded).find("UTF8") != std::string::npos;
 }
 
 CharacterSet DetectCharacterSet() {

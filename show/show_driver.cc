@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "common/information_option.h"
 #include "show/character_set.h"
 #include "show/key_wait.h"
 #include "show/picture.h"
@@ -63,7 +64,7 @@ int RunShow(int argc, char** argv) {
     return 0;
   }
   if (options.action == ShowOptions::Action::kVersion) {
-    std::fputs(ShowVersionText().c_str(), stdout);
+    std::fputs(VersionLine("zorbi-show").c_str(), stdout);
     return 0;
   }
 

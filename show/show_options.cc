@@ -52,7 +52,7 @@ bool ApplySwitch(const std::string& name, ShowOptions& options) {
 
 // Why an argument that looks like a switch was not taken.
 std::string DescribeRejected(const std::string& argument) {
-  std::string upper = UpperCaseText(std::string(argument));
+  std::string upper = UpperCaseText(argument);
   if (upper == "/W") return "the switch /W needs the seconds to wait, as in /W5";
   if (upper.starts_with("/W") && upper.find_first_not_of("0123456789", 2) == std::string::npos) {
     return "the wait " + argument + " is too long (at most " + std::to_string(kMaximumWaitDigits) +
@@ -71,7 +71,7 @@ ParsedShowOptions ParseShowOptions(const std::vector<std::string>& arguments) {
       options.action = ShowOptions::Action::kHelp;
     } else if (argument == "--version") {
       options.action = ShowOptions::Action::kVersion;
-    } else if (argument.size() >= 2 && argument[0] == '/' && ApplySwitch(UpperCaseText(std::string(argument.substr(1))), options)) {
+    } else if (argument.size() >= 2 && argument[0] == '/' && ApplySwitch(UpperCaseText(argument.substr(1)), options)) {
       continue;
     } else if (argument.size() >= 2 && (argument[0] == '/' || argument[0] == '-')) {
       parsed.error = DescribeRejected(argument);

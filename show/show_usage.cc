@@ -1,7 +1,5 @@
 #include "show/show_usage.h"
 
-#include "common/version.h"
-
 namespace zorbi {
 
 std::string ShowUsageText() {
@@ -22,7 +20,5 @@ std::string ShowUsageText() {
          "Switches may be written in any letter case. Without a terminal the picture\n"
          "is printed once. Exit code 0, or 2 for a switch that is not understood.\n";
 }
-
-std::string ShowVersionText() { return std::string("zorbi-show ") + kVersion + "\n"; }
 
 }  // namespace zorbi

@@ -1,4 +1,4 @@
-// The texts of --help and --version.
+// The text of --help.
 #pragma once
 
 #include <string>
@@ -6,6 +6,5 @@
 namespace zorbi {
 
 std::string ShowUsageText();
-std::string ShowVersionText();
 
 }  // namespace zorbi
