@@ -3,7 +3,6 @@
 #include <fcntl.h>
 
 #include <cerrno>
-#include <cstdio>
 #include <stdexcept>
 
 namespace zorbi::testing {
@@ -94,13 +93,6 @@ bool IsProbeAfterFailure(const LoggedOperation& failed, const LoggedOperation& n
   return failed.kind == "open" && (failed.open_flags & O_ACCMODE) == O_RDWR && next.kind == "open" &&
          next.path == failed.path && (next.open_flags & (O_CREAT | O_EXCL)) == (O_CREAT | O_EXCL) &&
          next.result == -EEXIST;
-}
-
-std::string FailureLine(int code, uint16_t segment, uint16_t offset) {
-  char line[64];
-  std::snprintf(line, sizeof line, "Runtime error %03d at %04X:%04X.\r\n", code, static_cast<unsigned>(segment),
-                static_cast<unsigned>(offset));
-  return line;
 }
 
 std::map<std::string, std::string> ExpectedFolderAfterStop(const std::map<std::string, std::string>& setup,

@@ -46,9 +46,6 @@ uint16_t ExpectedOperationOffset(const std::vector<LoggedOperation>& log, std::s
 // existing file for appending and finds it there.
 bool IsProbeAfterFailure(const LoggedOperation& failed, const LoggedOperation& next);
 
-// "Runtime error CCC at SSSS:OOOO." and CR LF.
-std::string FailureLine(int code, uint16_t segment, uint16_t offset);
-
 // The folder after a run that stopped at an operation, with `before` the
 // operations that completed ahead of it. A file that none of them changed
 // keeps its set-up state (or stays absent). A file they changed (created,

@@ -14,6 +14,7 @@ namespace {
 
 using testing::ExpectedKey;
 using testing::ExpectedSheetBody;
+using testing::FileSetOf;
 using testing::ReadFileBytes;
 using testing::SampleInputs;
 using testing::SampleResults;
@@ -21,19 +22,12 @@ using testing::SnapshotFolder;
 using testing::TempDir;
 using testing::WriteFileBytes;
 
-// Three prefixes in three folders, as the driver builds them.
+// Three prefixes in three folders.
 OutputFileSet FilesIn(const TempDir& dir) {
   std::filesystem::create_directories(dir / "two");
   std::filesystem::create_directories(dir / "three");
   std::filesystem::create_directories(dir / "four");
-  OutputFileSet files;
-  files.template_path = dir / "two/zorbi_z3.txt";
-  files.sheet_s = dir / "two/zorbi_s.txt";
-  files.sheet_z = dir / "three/zorbi_z.txt";
-  files.sheet_st = dir / "four/zorbi_st.txt";
-  files.solution_u = dir / "two/zorbi_u.dat";
-  files.solution_v = dir / "three/zorbi_v.dat";
-  return files;
+  return FileSetOf(ProblemVariant::kPotentialAtRe, dir / "two/", dir / "three/", dir / "four/");
 }
 
 TEST(WriteAllFiles, WritesThreeSheetsAndTwoKeysAndAppendsOnTheSecondRun) {

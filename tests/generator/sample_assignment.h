@@ -5,8 +5,11 @@
 #include <string>
 #include <vector>
 
+#include "common/command_line.h"
 #include "generator/capacitor_records.h"
+#include "generator/output_file_set.h"
 #include "generator/problem_variant.h"
+#include "generator/random_source.h"
 
 namespace zorbi::testing {
 
@@ -196,6 +199,15 @@ inline std::string ExpectedSheetBody(ProblemVariant variant) {
     if (in_results) line.replace(line.find('=') + 1, 11, std::string(10, ' '));
   }
   return JoinLines(lines);
+}
+
+// The files of a run of `variant` whose arguments 2 to 4 are the three
+// prefixes, named as the driver names them.
+inline OutputFileSet FileSetOf(ProblemVariant variant, const std::string& prefix2, const std::string& prefix3,
+                               const std::string& prefix4) {
+  RandomSource random;
+  return BuildOutputFileSet(CommandLine(std::vector<std::string>{"pw", prefix2, prefix3, prefix4}), variant, 0,
+                            random);
 }
 
 inline constexpr ProblemVariant kAllVariants[] = {ProblemVariant::kVoltage, ProblemVariant::kInterfaceField,

@@ -204,6 +204,13 @@ RunResult RunProgram(const std::string& program, const std::vector<std::string>&
   return result;
 }
 
+std::string FailureLine(int code, uint16_t segment, uint16_t offset) {
+  char line[64];
+  std::snprintf(line, sizeof line, "Runtime error %03d at %04X:%04X.\r\n", code, static_cast<unsigned>(segment),
+                static_cast<unsigned>(offset));
+  return line;
+}
+
 RunResult RunInChild(const std::function<void()>& body, const RunOptions& options) {
   int out_pipe[2];
   if (::pipe(out_pipe) != 0) throw std::runtime_error("pipe failed");
@@ -215,7 +222,13 @@ RunResult RunInChild(const std::function<void()>& body, const RunOptions& option
     ::close(out_pipe[0]);
     ::close(out_pipe[1]);
     ApplyChildOptions(options);
-    body();
+    // An exception must not carry the child back into the test program,
+    // which would run the rest of the suite a second time there.
+    try {
+      body();
+    } catch (...) {
+      ::_exit(kBodyThrew);
+    }
     std::fflush(nullptr);
     ::_exit(0);
   }

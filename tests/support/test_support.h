@@ -3,6 +3,7 @@
 
 #include <sys/types.h>
 
+#include <cstdint>
 #include <functional>
 #include <map>
 #include <optional>
@@ -53,6 +54,10 @@ struct RunResult {
   std::string standard_error;
 };
 
+// The line a failed file operation ends a program with:
+// "Runtime error CCC at SSSS:OOOO." and CR LF.
+std::string FailureLine(int code, uint16_t segment, uint16_t offset);
+
 // Runs `program` with `arguments` (argv[1]...) and waits for it.
 RunResult RunProgram(const std::string& program, const std::vector<std::string>& arguments,
                      const RunOptions& options = {});
@@ -73,7 +78,9 @@ RunResult RunProgram(const std::string& program, const std::vector<std::string>&
 
 // Runs `body` in a forked child (with the working directory and open-file
 // limit of `options`) and collects what it writes; the child exits 0 when
-// `body` returns. For code that ends the process, such as StopWithError.
+// `body` returns and kBodyThrew when it throws. For code that ends the
+// process, such as StopWithError.
+inline constexpr int kBodyThrew = 125;
 RunResult RunInChild(const std::function<void()>& body, const RunOptions& options = {});
 
 }  // namespace zorbi::testing
