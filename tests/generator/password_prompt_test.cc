@@ -22,6 +22,11 @@
 namespace zorbi {
 namespace {
 
+using Clock = std::chrono::steady_clock;
+
+// Only a guard against a prompt that hangs; no case needs nearly as long.
+constexpr std::chrono::seconds kHangGuard{20};
+
 struct PromptRun {
   std::string password;      // what the prompt returned
   std::string screen;        // everything the child wrote to the terminal
@@ -67,21 +72,27 @@ PromptRun RunPrompt(const std::vector<std::string>& keys, int signal_number = 0,
   ::close(slave);
 
   PromptRun run;
-  auto drain = [&](int timeout_ms) {
+  // One read of what the child wrote: 1 for some bytes, 0 when nothing came
+  // within `timeout_ms`, -1 once the child's side of the terminal is closed
+  // and every byte it wrote has been read.
+  auto read_screen = [&](int timeout_ms) {
     struct pollfd ready = {master, POLLIN, 0};
-    while (::poll(&ready, 1, timeout_ms) > 0) {
-      char chunk[256];
-      ssize_t n = ::read(master, chunk, sizeof chunk);
-      if (n <= 0) break;
-      run.screen.append(chunk, static_cast<std::size_t>(n));
-      if (run.screen.find("Zadej heslo: ") != std::string::npos && timeout_ms > 100) break;
-    }
+    if (::poll(&ready, 1, timeout_ms) <= 0) return 0;
+    char chunk[256];
+    ssize_t n = ::read(master, chunk, sizeof chunk);
+    if (n <= 0) return -1;
+    run.screen.append(chunk, static_cast<std::size_t>(n));
+    return 1;
   };
-  drain(5000);  // until the prompt is there
+  auto give_up = Clock::now() + kHangGuard;
+  while (run.screen.find("Zadej heslo: ") == std::string::npos && Clock::now() < give_up) {
+    if (read_screen(50) < 0) break;
+  }
+  EXPECT_NE(run.screen.find("Zadej heslo: "), std::string::npos) << "the prompt was never shown";
   // The raw modes are set before the prompt is shown, so what is typed now
-  // reaches the program key by key.
-  // Each chunk arrives at once, as a terminal sends one key press; a key
-  // sequence such as Esc [ D is one chunk.
+  // reaches the program key by key. Each chunk is written at once, as a
+  // terminal sends one key press; the typing rules give the same line
+  // whether the chunks reach the program together or apart.
   for (const std::string& chunk : keys) {
     ssize_t ignored = ::write(master, chunk.data(), chunk.size());
     (void)ignored;
@@ -97,11 +108,16 @@ PromptRun RunPrompt(const std::vector<std::string>& keys, int signal_number = 0,
     (void)ignored_size;
   }
   int status = 0;
-  for (;;) {
-    drain(20);
-    if (::waitpid(pid, &status, WNOHANG) == pid) break;
+  bool ended = false;
+  give_up = Clock::now() + kHangGuard;
+  while (!(ended = ::waitpid(pid, &status, WNOHANG) == pid) && Clock::now() < give_up) read_screen(20);
+  if (!ended) {
+    ADD_FAILURE() << "the prompt did not end";
+    ::kill(pid, SIGKILL);
+    ::waitpid(pid, &status, 0);
   }
-  drain(20);
+  while (read_screen(1000) > 0) {
+  }
   termios after;
   ::tcgetattr(master, &after);
   run.modes_restored = SameModes(before, after);
