@@ -11,16 +11,20 @@
 
 namespace zorbi {
 
+int FoldOddStep(int sum) {
+  // The product in double with the double nearest 1.234; nearbyint rounds
+  // half to even in the default rounding mode. For every sum up to 32767
+  // this equals the exact decimal product rounded half to even.
+  return static_cast<int>(std::nearbyint(sum * 1.234));
+}
+
 std::optional<uint16_t> FoldPassword(const std::string& text) {
   int sum = 0;
   for (std::size_t i = 1; i <= text.size(); ++i) {
     sum += static_cast<unsigned char>(text[i - 1]);
     if (sum > kLargestKey) return std::nullopt;
     if (i % 2 == 1) {
-      // The product in double with the double nearest 1.234; nearbyint rounds
-      // half to even in the default rounding mode. For every sum up to 32767
-      // this equals the exact decimal product rounded half to even.
-      sum = static_cast<int>(std::nearbyint(sum * 1.234));
+      sum = FoldOddStep(sum);
       if (sum > kLargestKey) return std::nullopt;
     }
   }

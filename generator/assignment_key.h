@@ -13,6 +13,10 @@ namespace zorbi {
 // The largest running sum that the folding admits.
 inline constexpr int kLargestKey = 32767;
 
+// The step after an odd-numbered byte: `sum` times 1.234, rounded to the
+// nearest integer, a tie to the even one.
+int FoldOddStep(int sum);
+
 // Folds an upper-cased password: each byte is added to the running sum, and
 // after every odd-numbered byte the sum is multiplied by 1.234 and rounded to
 // the nearest integer, a tie to the even one. Empty when the sum leaves

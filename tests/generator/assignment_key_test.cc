@@ -2,7 +2,6 @@
 
 #include <gtest/gtest.h>
 
-#include <cmath>
 #include <string>
 
 namespace zorbi {
@@ -40,11 +39,8 @@ TEST(FoldPassword, OneBytePasswordsFollowTheExactDecimalRule) {
   EXPECT_EQ(ExactOddStep(1250), 1542);
 }
 
-TEST(FoldPassword, DoubleProductMatchesExactRuleUpToTheLargestSum) {
-  for (int sum = 0; sum <= kLargestKey; ++sum) {
-    int folded = static_cast<int>(std::nearbyint(sum * 1.234));
-    ASSERT_EQ(folded, ExactOddStep(sum)) << sum;
-  }
+TEST(FoldOddStep, MatchesTheExactRuleUpToTheLargestSum) {
+  for (int sum = 0; sum <= kLargestKey; ++sum) ASSERT_EQ(FoldOddStep(sum), ExactOddStep(sum)) << sum;
 }
 
 TEST(FoldPassword, TiesThroughWholePasswords) {
