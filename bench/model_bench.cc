@@ -1,12 +1,13 @@
-// Draws plus model for every assignment key, as a generator run does them.
+// Every assignment key composed as a generator run composes it: the variant,
+// the file set, the draws and the model.
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
+#include <string>
+#include <vector>
 
-#include "generator/capacitor_model.h"
-#include "generator/input_draws.h"
-#include "generator/problem_variant.h"
-#include "generator/random_source.h"
+#include "common/command_line.h"
+#include "generator/assignment.h"
 
 namespace zorbi {
 namespace {
@@ -14,16 +15,11 @@ namespace {
 constexpr int kKeys = 32768;
 
 void BM_DrawsAndModelForEveryKey(benchmark::State& state) {
+  const CommandLine no_arguments(std::vector<std::string>{});
   for (auto _ : state) {
     for (int key = 0; key < kKeys; ++key) {
-      RandomSource random;
-      ProblemVariant variant = ChooseProblemVariant(static_cast<uint16_t>(key), random);
-      random.Seed(static_cast<uint16_t>(key));
-      CapacitorInputs inputs;
-      CapacitorResults results;
-      DrawInputs(variant, random, inputs);
-      ComputeResults(variant, inputs, results);
-      benchmark::DoNotOptimize(results);
+      Assignment assignment = ComposeAssignment(static_cast<uint16_t>(key), no_arguments);
+      benchmark::DoNotOptimize(assignment.results);
     }
   }
   state.SetItemsProcessed(state.iterations() * kKeys);

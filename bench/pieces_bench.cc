@@ -14,33 +14,17 @@
 #include "checker/protocol_walk.h"
 #include "common/command_line.h"
 #include "common/text_file.h"
+#include "generator/assignment.h"
 #include "generator/assignment_body.h"
 #include "generator/assignment_key.h"
-#include "generator/capacitor_model.h"
 #include "generator/format_scientific.h"
-#include "generator/input_draws.h"
 #include "generator/output_file_set.h"
-#include "generator/problem_variant.h"
-#include "generator/random_source.h"
 
 namespace zorbi {
 namespace {
 
-struct Assignment {
-  ProblemVariant variant;
-  CapacitorInputs inputs;
-  CapacitorResults results;
-};
-
 Assignment MakeAssignment(const std::string& password) {
-  Assignment a;
-  RandomSource random;
-  const uint16_t key = *FoldPassword(UpperCaseText(password));
-  a.variant = ChooseProblemVariant(key, random);
-  BuildOutputFileSet(CommandLine(std::vector<std::string>{}), a.variant, key, random);
-  DrawInputs(a.variant, random, a.inputs);
-  ComputeResults(a.variant, a.inputs, a.results);
-  return a;
+  return ComposeAssignment(*FoldPassword(UpperCaseText(password)), CommandLine(std::vector<std::string>{}));
 }
 
 // Password to key to the text of the solution key, written to /dev/null
@@ -48,7 +32,7 @@ Assignment MakeAssignment(const std::string& password) {
 void BM_OneAssignment(benchmark::State& state) {
   for (auto _ : state) {
     Assignment a = MakeAssignment("heslo");
-    TextWriter out("/dev/null", 0x0005);
+    TextWriter out("/dev/null", kSolutionUFile);
     out.Create();
     WriteAssignmentBody(out, a.variant, a.inputs, a.results, ResultForm::kValue);
     out.Close();
@@ -106,7 +90,7 @@ std::vector<std::string> KeyLines() {
   char path[] = "/tmp/zorbi-bench-XXXXXX";
   int fd = ::mkstemp(path);
   ::close(fd);
-  TextWriter out(path, 0x0005);
+  TextWriter out(path, kSolutionUFile);
   out.Create();
   WriteAssignmentBody(out, a.variant, a.inputs, a.results, ResultForm::kValue);
   out.Close();

@@ -4,14 +4,9 @@
 
 #include "common/command_line.h"
 #include "common/information_option.h"
+#include "generator/assignment.h"
 #include "generator/assignment_files.h"
 #include "generator/assignment_key.h"
-#include "generator/capacitor_model.h"
-#include "generator/capacitor_records.h"
-#include "generator/input_draws.h"
-#include "generator/output_file_set.h"
-#include "generator/problem_variant.h"
-#include "generator/random_source.h"
 
 namespace zorbi {
 namespace {
@@ -32,16 +27,9 @@ int RunGenerator(int argc, char** argv) {
   CommandLine command_line(argc, argv);
   if (PrintInformationIfAsked(command_line, "zorbi-gen", kUsage)) return 0;
 
-  RandomSource random;
-  CapacitorInputs inputs;
-  CapacitorResults results;
-
   uint16_t key = DeriveAssignmentKey(command_line);
-  ProblemVariant variant = ChooseProblemVariant(key, random);
-  OutputFileSet files = BuildOutputFileSet(command_line, variant, key, random);
-  DrawInputs(variant, random, inputs);
-  ComputeResults(variant, inputs, results);
-  WriteAllFiles(files, variant, inputs, results);
+  Assignment assignment = ComposeAssignment(key, command_line);
+  WriteAllFiles(assignment.files, assignment.variant, assignment.inputs, assignment.results);
   return 0;
 }
 

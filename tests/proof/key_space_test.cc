@@ -1,5 +1,5 @@
-// Every assignment key, in process: the variant, the draws, the model and the
-// number form of every printed field. For all 32768 keys every printed value
+// Every assignment key, in process, composed as the generator composes it:
+// the variant, the draws, the model and the number form of every printed field. For all 32768 keys every printed value
 // is finite and prints in the 11-character form, and the relations that hold
 // for every assignment hold.
 #include <gtest/gtest.h>
@@ -8,16 +8,14 @@
 #include <cmath>
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "common/command_line.h"
+#include "generator/assignment.h"
 #include "generator/assignment_key.h"
-#include "generator/capacitor_model.h"
 #include "generator/capacitor_records.h"
 #include "generator/format_scientific.h"
-#include "generator/input_draws.h"
-#include "generator/output_file_set.h"
 #include "generator/problem_variant.h"
-#include "generator/random_source.h"
 #include "generator/variant_line_table.h"
 #include "generator/working_quantities.h"
 
@@ -34,32 +32,15 @@ bool HasNumberForm(const std::string& text) {
          digit(9) && digit(10);
 }
 
-struct Assignment {
-  ProblemVariant variant;
-  CapacitorInputs inputs;
-  CapacitorResults results;
-  WorkingQuantities working;
-};
-
-// The generator's own sequence: variant choice, file set (which seeds the
-// random source again), draws, model.
-Assignment MakeAssignment(uint16_t key) {
-  Assignment a;
-  RandomSource random;
-  a.variant = ChooseProblemVariant(key, random);
-  BuildOutputFileSet(CommandLine(std::vector<std::string>{}), a.variant, key, random);
-  DrawInputs(a.variant, random, a.inputs);
-  ComputeResults(a.variant, a.inputs, a.results, &a.working);
-  return a;
-}
-
 TEST(KeySpace, EveryKeyPrintsFiniteNumbersAndKeepsTheModelRelations) {
   int keys_of_variant[4] = {};
   // Reports the first 20 failures only; the test fails with them all the same.
   int failures = 0;
   auto report = [&](bool ok) { return ok || ++failures > 20; };
+  const CommandLine no_arguments(std::vector<std::string>{});
   for (int key = 0; key <= kLargestKey; ++key) {
-    const Assignment a = MakeAssignment(static_cast<uint16_t>(key));
+    WorkingQuantities w;
+    const Assignment a = ComposeAssignment(static_cast<uint16_t>(key), no_arguments, &w);
     ++keys_of_variant[static_cast<int>(a.variant)];
     const VariantLineTable& table = LineTableFor(a.variant);
     for (const auto& rows : {table.input_rows, table.output_rows}) {
@@ -73,7 +54,6 @@ TEST(KeySpace, EveryKeyPrintsFiniteNumbersAndKeepsTheModelRelations) {
     }
 
     const CapacitorResults& r = a.results;
-    const WorkingQuantities& w = a.working;
     // The three free charges cancel up to the rounding of each.
     const double largest = std::fmax(std::fabs(r.q01), std::fmax(std::fabs(r.q02), std::fabs(r.q03)));
     EXPECT_TRUE(report(std::fabs(r.q01 + r.q02 + r.q03) <= 1e-14 * largest))
