@@ -14,18 +14,11 @@ using testing::ExpectedSheetBody;
 using testing::ReadFileBytes;
 using testing::SampleInputs;
 using testing::SampleResults;
+using testing::SheetFrom;
 using testing::TempDir;
 using testing::WriteFileBytes;
 
 // Writes a sheet of `variant` from a template holding `template_bytes`.
-std::string SheetFrom(const std::string& template_bytes, ProblemVariant variant = ProblemVariant::kVoltage) {
-  TempDir dir;
-  WriteFileBytes(dir / "zorbi_z1.txt", template_bytes);
-  WriteAssignmentSheet(dir / "zorbi_z1.txt", dir / "zorbi_s.txt", OpenMode::Create, variant, SampleInputs(),
-                       SampleResults(), kSheetSFile);
-  return ReadFileBytes(dir / "zorbi_s.txt");
-}
-
 TEST(AssignmentSheet, IsTheTemplateFollowedByTheBodyWithEmptyResultFields) {
   for (ProblemVariant variant : testing::kAllVariants) {
     EXPECT_EQ(SheetFrom("Uloha\r\n", variant), "Uloha\r\n" + ExpectedSheetBody(variant))

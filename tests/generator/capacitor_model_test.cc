@@ -14,6 +14,7 @@
 namespace zorbi {
 namespace {
 
+using testing::DrawAndCompute;
 using testing::FieldByName;
 using testing::ModelRecords;
 using testing::SixDigits;
@@ -55,14 +56,6 @@ ModelRecords Compute(ProblemVariant variant, const CapacitorInputs& inputs) {
   r.in = inputs;
   ComputeResults(variant, r.in, r.out, &r.w);
   return r;
-}
-
-ModelRecords ComputeDrawn(uint16_t key, ProblemVariant variant) {
-  RandomSource random;
-  random.Seed(key);
-  CapacitorInputs inputs;
-  DrawInputs(variant, random, inputs);
-  return Compute(variant, inputs);
 }
 
 struct Expected {
@@ -248,7 +241,7 @@ void ForEveryKeyAndVariant(Check check) {
   for (uint32_t key = 0; key <= 32767; ++key) {
     for (ProblemVariant variant : {ProblemVariant::kVoltage, ProblemVariant::kInterfaceField,
                                    ProblemVariant::kPotentialAtRe}) {
-      check(static_cast<uint16_t>(key), variant, ComputeDrawn(static_cast<uint16_t>(key), variant));
+      check(static_cast<uint16_t>(key), variant, DrawAndCompute(static_cast<uint16_t>(key), variant));
     }
   }
 }
@@ -304,7 +297,7 @@ TEST(CapacitorModel, EqualFieldsTakeTheLimitOfLayerOne) {
 // the operating point agree across the variants.
 TEST(CapacitorModel, GeometryOnlyResultsAgreeAcrossVariants) {
   for (uint16_t key : {0, 80, 146, 263, 12345, 32767}) {
-    ModelRecords v1 = ComputeDrawn(key, ProblemVariant::kVoltage);
+    ModelRecords v1 = DrawAndCompute(key, ProblemVariant::kVoltage);
     CapacitorInputs shared = v1.in;
     shared.voltage = 0;
     ModelRecords v2 = Compute(ProblemVariant::kInterfaceField, WithInterfaceField(shared, 0.8));
@@ -330,7 +323,7 @@ TEST(CapacitorModel, GeometryOnlyResultsAgreeAcrossVariants) {
 // Doubling the given field doubles every product it enters exactly.
 TEST(CapacitorModel, DoublingTheInterfaceFieldDoublesTheCurrent) {
   for (uint16_t key : {146, 1000, 20000}) {
-    ModelRecords once = ComputeDrawn(key, ProblemVariant::kInterfaceField);
+    ModelRecords once = DrawAndCompute(key, ProblemVariant::kInterfaceField);
     ModelRecords twice = Compute(ProblemVariant::kInterfaceField,
                                  WithInterfaceField(once.in, 2 * once.in.e2max_given));
     EXPECT_EQ(twice.out.is, 2 * once.out.is) << "key " << key;
@@ -359,7 +352,7 @@ TEST(CapacitorModel, FieldsOfOtherVariantsStayZero) {
       {ProblemVariant::kPotentialAtRe, {"emax", "w2_w_percent", "c1", "gsmax", "e2max_star", "u1"}},
   };
   for (const Case& c : kCases) {
-    ModelRecords r = ComputeDrawn(263, c.variant);
+    ModelRecords r = DrawAndCompute(263, c.variant);
     for (std::string_view name : c.unset) {
       EXPECT_EQ(*FieldByName(r, name), 0.0)
           << "variant " << static_cast<int>(c.variant) << ": " << name;

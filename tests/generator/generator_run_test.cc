@@ -38,7 +38,8 @@ std::string PasswordOfVariant(ProblemVariant variant) {
   for (int i = 0;; ++i) {
     std::string password = "heslo" + std::to_string(i);
     RandomSource random;
-    if (ChooseProblemVariant(*FoldPassword(UpperCaseText(password)), random) == variant) return password;
+    if (ChooseProblemVariant(DeriveAssignmentKey(CommandLine(std::vector<std::string>{password})), random) == variant)
+      return password;
   }
 }
 

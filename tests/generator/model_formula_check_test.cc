@@ -4,7 +4,10 @@
 // then compared with the model to the bit. Every key's values end up on a
 // sheet, so each must be right, not only those of the worked examples; an
 // operand order, a constant's form or an extended value kept between
-// formulas that differs shows up for some keys.
+// formulas that differs shows up for some keys. The texts are a second
+// writing of the formulas, kept apart from the model's code on purpose: a
+// change to either that alters a printed result for some key makes the two
+// disagree.
 #include <gtest/gtest.h>
 
 #include <bit>
@@ -24,6 +27,7 @@
 namespace zorbi {
 namespace {
 
+using testing::DrawAndCompute;
 using testing::Formula;
 using testing::kInputFields;
 using testing::kResultFields;
@@ -224,15 +228,6 @@ std::vector<double> RunReference(const Reference& reference, uint16_t key, std::
   return values;
 }
 
-ModelRecords RunModel(uint16_t key, ProblemVariant variant) {
-  ModelRecords r;
-  RandomSource random;
-  random.Seed(key);
-  DrawInputs(variant, random, r.in);
-  ComputeResults(variant, r.in, r.out, &r.w);
-  return r;
-}
-
 TEST(ModelFormulaCheck, EveryKeyMatchesTheFormulaTextsToTheBit) {
   const std::vector<std::string> names = AllNames();
   struct Case {
@@ -249,7 +244,7 @@ TEST(ModelFormulaCheck, EveryKeyMatchesTheFormulaTextsToTheBit) {
     for (const Case& c : kCases) {
       const uint16_t k = static_cast<uint16_t>(key);
       std::vector<double> expected = RunReference(c.reference, k, names.size());
-      std::vector<double> actual = AllValues(RunModel(k, c.variant));
+      std::vector<double> actual = AllValues(DrawAndCompute(k, c.variant));
       for (std::size_t i = 0; i < names.size(); ++i) {
         if (std::bit_cast<uint64_t>(actual[i]) == std::bit_cast<uint64_t>(expected[i])) continue;
         ++failures;

@@ -3,11 +3,16 @@
 #pragma once
 
 #include <array>
+#include <cstdint>
 #include <cstdio>
 #include <string>
 #include <string_view>
 
+#include "generator/capacitor_model.h"
 #include "generator/capacitor_records.h"
+#include "generator/input_draws.h"
+#include "generator/problem_variant.h"
+#include "generator/random_source.h"
 #include "generator/working_quantities.h"
 
 namespace zorbi::testing {
@@ -95,6 +100,17 @@ inline constexpr std::array<NamedField<WorkingQuantities>, 17> kWorkingFields = 
 }};
 
 // The field called `name` in any of the three records; nullptr for an unknown name.
+// The inputs of `key` drawn for `variant` (whichever variant the key itself
+// chooses) and the records that `variant`'s model computes from them.
+inline ModelRecords DrawAndCompute(uint16_t key, ProblemVariant variant) {
+  ModelRecords r;
+  RandomSource random;
+  random.Seed(key);
+  DrawInputs(variant, random, r.in);
+  ComputeResults(variant, r.in, r.out, &r.w);
+  return r;
+}
+
 inline double* FieldByName(ModelRecords& records, std::string_view name) {
   for (const auto& f : kInputFields)
     if (f.name == name) return &(records.in.*f.field);

@@ -6,10 +6,12 @@
 #include <vector>
 
 #include "common/command_line.h"
+#include "generator/assignment_sheet.h"
 #include "generator/capacitor_records.h"
 #include "generator/output_file_set.h"
 #include "generator/problem_variant.h"
 #include "generator/random_source.h"
+#include "tests/support/test_support.h"
 
 namespace zorbi::testing {
 
@@ -208,6 +210,16 @@ inline OutputFileSet FileSetOf(ProblemVariant variant, const std::string& prefix
   RandomSource random;
   return BuildOutputFileSet(CommandLine(std::vector<std::string>{"pw", prefix2, prefix3, prefix4}), variant, 0,
                             random);
+}
+
+// The sheet that WriteAssignmentSheet makes of `template_bytes` with the
+// sample records.
+inline std::string SheetFrom(const std::string& template_bytes, ProblemVariant variant = ProblemVariant::kVoltage) {
+  TempDir dir;
+  WriteFileBytes(dir / "zorbi_z1.txt", template_bytes);
+  WriteAssignmentSheet(dir / "zorbi_z1.txt", dir / "zorbi_s.txt", OpenMode::Create, variant, SampleInputs(),
+                       SampleResults(), kSheetSFile);
+  return ReadFileBytes(dir / "zorbi_s.txt");
 }
 
 inline constexpr ProblemVariant kAllVariants[] = {ProblemVariant::kVoltage, ProblemVariant::kInterfaceField,

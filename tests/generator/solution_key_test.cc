@@ -66,11 +66,7 @@ TEST(SolutionKey, HasTheLineCountsOfItsVariant) {
 TEST(SolutionKey, HeadEqualsTheSheetBehindTheTemplate) {
   const std::string template_text = "Zadani ulohy\r\nplus signs ++++ stay short\r\n";
   for (ProblemVariant variant : testing::kAllVariants) {
-    TempDir dir;
-    WriteFileBytes(dir / "zorbi_z1.txt", template_text);
-    WriteAssignmentSheet(dir / "zorbi_z1.txt", dir / "zorbi_s.txt", OpenMode::Create, variant, SampleInputs(),
-                         SampleResults(), kSheetSFile);
-    std::string sheet = ReadFileBytes(dir / "zorbi_s.txt");
+    const std::string sheet = testing::SheetFrom(template_text, variant);
     ASSERT_EQ(sheet.substr(0, template_text.size()), template_text);
     std::string key_head = HeadThroughFirstPlusLine(KeyOf(variant));
     ASSERT_FALSE(key_head.empty());
