@@ -1,7 +1,6 @@
 // Each failure code from a real condition of the host, with the exact line on
 // standard output and the exit code. Tests run as root, so nothing here relies
 // on file permissions.
-#include <fcntl.h>
 #include <sched.h>
 #include <sys/mount.h>
 #include <unistd.h>
@@ -10,7 +9,6 @@
 
 #include <filesystem>
 #include <string>
-#include <vector>
 
 #include "common/failure_stop.h"
 #include "common/text_file.h"

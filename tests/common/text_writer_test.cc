@@ -66,12 +66,6 @@ TEST(TextWriter, OpenAppendOrCreateCutsAtTheFirstCtrlZOfTheLast128Bytes) {
   }
 }
 
-}  // namespace
-}  // namespace zorbi
-
-namespace zorbi {
-namespace {
-
 // As an unprivileged user, a file that cannot be opened for reading and
 // writing stops the append with "access denied" and keeps its content: one
 // that may not be written at all, and one that may be written but not read.
