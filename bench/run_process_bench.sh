@@ -16,7 +16,8 @@ build_dir=${BUILD_DIR:-build-bench}
 runs=${RUNS:-300}
 
 if ! command -v hyperfine >/dev/null; then
-  apt-get update && apt-get install -y hyperfine
+  echo "run_process_bench.sh: needs hyperfine (Debian package hyperfine: apt-get install hyperfine)" >&2
+  exit 1
 fi
 
 cmake -S . -B "$build_dir" -G Ninja -DZORBI_TESTS=OFF -DZORBI_BENCH=OFF \

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "common/information_option.h"
 #include "tests/checker/checker_fixtures.h"
 #include "tests/support/test_support.h"
 
@@ -65,11 +66,11 @@ TEST(CheckerFailure, KeyInThePlaceOfADirectoryIsAccessDenied) {
 TEST(CheckerOptions, HelpAndVersionTouchNoFile) {
   struct Case {
     std::vector<std::string> arguments;
-    const char* output_start;
+    std::string output_start;
   };
   const Case kCases[] = {
-      {{"--version"}, "zorbi-check 1.0.0\n"},
-      {{"--version", "a", "b", "PROT/"}, "zorbi-check 1.0.0\n"},
+      {{"--version"}, VersionLine("zorbi-check")},
+      {{"--version", "a", "b", "PROT/"}, VersionLine("zorbi-check")},
       {{"--help"}, "Usage: zorbi-check"},
   };
   for (const Case& c : kCases) {
@@ -85,7 +86,7 @@ TEST(CheckerOptions, HelpAndVersionTouchNoFile) {
   }
   TempDir empty;
   RunResult run = RunCheckerIn(empty, {"--version"});
-  EXPECT_EQ(run.standard_output, "zorbi-check 1.0.0\n");
+  EXPECT_EQ(run.standard_output, VersionLine("zorbi-check"));
 }
 
 TEST(CheckerOptions, OtherSpellingsAreOrdinaryArguments) {

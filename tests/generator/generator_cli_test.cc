@@ -3,6 +3,7 @@
 
 #include <string>
 
+#include "common/information_option.h"
 #include "tests/support/test_support.h"
 
 namespace zorbi {
@@ -16,14 +17,27 @@ using testing::SnapshotFolder;
 using testing::TempDir;
 
 TEST(GeneratorProgram, HelpAndVersionTouchNoFile) {
-  for (const char* option : {"--help", "--version"}) {
+  struct Case {
+    const char* option;
+    bool whole;  // the output is `output` itself, else it begins with it
+    std::string output;
+  };
+  const Case kCases[] = {
+      {"--help", false, "Usage: zorbi-gen "},
+      {"--version", true, VersionLine("zorbi-gen")},
+  };
+  for (const Case& c : kCases) {
     TempDir dir;
     RunOptions options;
     options.working_directory = dir.path();
-    RunResult result = RunProgram(kGeneratorPath, {option, "out/"}, options);
-    EXPECT_EQ(result.exit_code, 0) << option;
-    EXPECT_NE(result.standard_output.find("zorbi-gen"), std::string::npos) << option;
-    EXPECT_TRUE(SnapshotFolder(dir.path()).empty()) << option;
+    RunResult result = RunProgram(kGeneratorPath, {c.option, "out/"}, options);
+    EXPECT_EQ(result.exit_code, 0) << c.option;
+    if (c.whole) {
+      EXPECT_EQ(result.standard_output, c.output);
+    } else {
+      EXPECT_EQ(result.standard_output.rfind(c.output, 0), 0u) << result.standard_output;
+    }
+    EXPECT_TRUE(SnapshotFolder(dir.path()).empty()) << c.option;
   }
 }
 
