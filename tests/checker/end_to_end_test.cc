@@ -3,39 +3,25 @@
 
 #include <cstdio>
 #include <cstdlib>
-#include <sstream>
 #include <string>
 #include <vector>
 
+#include "tests/checker/checker_fixtures.h"
 #include "tests/support/test_support.h"
 
 namespace zorbi {
 namespace {
 
-using testing::kCheckerPath;
+using testing::CopyShippedTemplatesInto;
+using testing::JoinLines;
 using testing::kGeneratorPath;
-using testing::kSourceDir;
 using testing::ReadFileBytes;
+using testing::RunCheckerIn;
 using testing::RunOptions;
 using testing::RunProgram;
+using testing::SplitLines;
 using testing::TempDir;
 using testing::WriteFileBytes;
-
-std::vector<std::string> SplitLines(const std::string& bytes) {
-  std::vector<std::string> lines;
-  std::string::size_type start = 0, end;
-  while ((end = bytes.find("\r\n", start)) != std::string::npos) {
-    lines.push_back(bytes.substr(start, end - start));
-    start = end + 2;
-  }
-  return lines;
-}
-
-std::string JoinLines(const std::vector<std::string>& lines) {
-  std::string bytes;
-  for (const std::string& line : lines) bytes += line + "\r\n";
-  return bytes;
-}
 
 std::size_t FirstPlusLine(const std::vector<std::string>& lines) {
   for (std::size_t i = 0; i < lines.size(); ++i)
@@ -94,8 +80,7 @@ TEST(EndToEnd, GenerateFillInCheck) {
   };
   for (const char* password : {"heslo0", "heslo1", "heslo2", "Student-17", "zkouska"}) {
     TempDir dir;
-    for (const char* name : {"zorbi_z1.txt", "zorbi_z2.txt", "zorbi_z3.txt"})
-      WriteFileBytes(dir / name, ReadFileBytes(std::string(kSourceDir) + "/templates/" + name));
+    CopyShippedTemplatesInto(dir.path());
     RunOptions options;
     options.working_directory = dir.path();
     ASSERT_EQ(RunProgram(kGeneratorPath, {password}, options).exit_code, 0);
@@ -105,7 +90,7 @@ TEST(EndToEnd, GenerateFillInCheck) {
     for (const Case& c : kCases) {
       Filled filled = FillIn(sheet, key, c.factor, c.marked);
       WriteFileBytes(dir / "zorbi_s.txt", filled.sheet);
-      ASSERT_EQ(RunProgram(kCheckerPath, {}, options).exit_code, 0);
+      ASSERT_EQ(RunCheckerIn(dir).exit_code, 0);
       EXPECT_EQ(ReadFileBytes(dir / "zorbi_p.txt"), filled.protocol) << password << ": " << c.name;
     }
     // The key lines copied as they stand are accepted too.
@@ -113,7 +98,7 @@ TEST(EndToEnd, GenerateFillInCheck) {
     std::size_t sheet_first = FirstPlusLine(lines), key_first = FirstPlusLine(key_lines);
     for (std::size_t i = 1; key_first + i < key_lines.size(); ++i) lines[sheet_first + i] = key_lines[key_first + i];
     WriteFileBytes(dir / "zorbi_s.txt", JoinLines(lines));
-    ASSERT_EQ(RunProgram(kCheckerPath, {}, options).exit_code, 0);
+    ASSERT_EQ(RunCheckerIn(dir).exit_code, 0);
     EXPECT_EQ(ReadFileBytes(dir / "zorbi_p.txt"), key) << password;
   }
 }

@@ -93,7 +93,7 @@ TEST(AssignmentSheet, TwoAppendsHoldTwoCopiesBackToBack) {
 // leave the checker's search for the first plus line to the sheet body.
 TEST(AssignmentSheet, ShippedTemplatesPassThroughUnchanged) {
   for (const char* name : {"zorbi_z1.txt", "zorbi_z2.txt", "zorbi_z3.txt"}) {
-    const std::string text = ReadFileBytes(std::string(testing::kSourceDir) + "/templates/" + name);
+    const std::string text = testing::ShippedTemplate(name);
     ASSERT_FALSE(text.empty()) << name;
     EXPECT_EQ(text.find(std::string(13, '+')), std::string::npos) << name;
     EXPECT_EQ(text.substr(text.size() - 2), "\r\n") << name;

@@ -17,7 +17,7 @@ namespace {
 
 using testing::FileExists;
 using testing::kGeneratorPath;
-using testing::kSourceDir;
+using testing::CopyShippedTemplatesInto;
 using testing::ReadFileBytes;
 using testing::RunOptions;
 using testing::RunProgram;
@@ -26,12 +26,6 @@ using testing::SnapshotFolder;
 using testing::TempDir;
 using testing::WriteFileBytes;
 
-const char* const kTemplates[] = {"zorbi_z1.txt", "zorbi_z2.txt", "zorbi_z3.txt"};
-
-void CopyTemplatesInto(const std::string& folder) {
-  for (const char* name : kTemplates)
-    WriteFileBytes(folder + "/" + name, ReadFileBytes(std::string(kSourceDir) + "/templates/" + name));
-}
 
 // The first password "heslo0", "heslo1", ... whose key picks `variant`.
 std::string PasswordOfVariant(ProblemVariant variant) {
@@ -53,7 +47,7 @@ RunResult Generate(const std::string& folder, const std::vector<std::string>& ar
 
 TEST(GeneratorRun, NoArgumentsWritesFiveFilesInTheCurrentFolderAndPrintsNothing) {
   TempDir dir;
-  CopyTemplatesInto(dir.path());
+  CopyShippedTemplatesInto(dir.path());
   RunResult result = Generate(dir.path(), {});
   EXPECT_EQ(result.exit_code, 0);
   EXPECT_EQ(result.standard_output, "");
@@ -71,7 +65,7 @@ TEST(GeneratorRun, TwoRunsRewriteThreeFilesAndAppendTwo) {
     std::filesystem::create_directories(dir / "a");
     std::filesystem::create_directories(dir / "b");
     std::filesystem::create_directories(dir / "c");
-    CopyTemplatesInto(dir / "a");
+    CopyShippedTemplatesInto(dir / "a");
     const std::vector<std::string> arguments = {PasswordOfVariant(variant), "a/", "b/", "c/"};
     ASSERT_EQ(Generate(dir.path(), arguments).exit_code, 0);
     auto first = SnapshotFolder(dir.path());
@@ -92,8 +86,8 @@ TEST(GeneratorRun, TwoRunsRewriteThreeFilesAndAppendTwo) {
 
 TEST(GeneratorRun, PasswordAtThePromptThroughAPipeGivesTheSameAssignment) {
   TempDir typed, given;
-  CopyTemplatesInto(typed.path());
-  CopyTemplatesInto(given.path());
+  CopyShippedTemplatesInto(typed.path());
+  CopyShippedTemplatesInto(given.path());
   RunResult prompted = Generate(typed.path(), {"xXx"}, "Heslo7\n");
   EXPECT_EQ(prompted.exit_code, 0);
   EXPECT_EQ(prompted.standard_output, "");  // no screen control without a terminal
@@ -115,7 +109,7 @@ TEST(GeneratorRun, LongPathsOpenTheNamedFileUncut) {
   TempDir dir;
   const std::string deep = "a-folder-with-a-rather-long-name/" + std::string(60, 'x') + "/";
   std::filesystem::create_directories(dir / deep);
-  CopyTemplatesInto(dir / deep);
+  CopyShippedTemplatesInto(dir / deep);
   ASSERT_EQ(Generate(dir.path(), {"heslo", deep, deep, deep}).exit_code, 0);
   for (const char* name : {"zorbi_s.txt", "zorbi_z.txt", "zorbi_st.txt", "zorbi_u.dat", "zorbi_v.dat"})
     EXPECT_TRUE(FileExists(dir / (deep + name))) << name;
@@ -125,7 +119,7 @@ TEST(GeneratorRun, LongPathsOpenTheNamedFileUncut) {
 
 TEST(GeneratorRun, ExistingSheetCollectionEndingInCtrlZContinuesThere) {
   TempDir dir;
-  CopyTemplatesInto(dir.path());
+  CopyShippedTemplatesInto(dir.path());
   WriteFileBytes(dir / "zorbi_z.txt", "older sheets\r\n\x1a");
   ASSERT_EQ(Generate(dir.path(), {"heslo"}).exit_code, 0);
   EXPECT_EQ(ReadFileBytes(dir / "zorbi_z.txt"), "older sheets\r\n" + ReadFileBytes(dir / "zorbi_s.txt"));
@@ -144,8 +138,8 @@ TEST(GeneratorRun, MissingTemplateStopsBeforeAnyFileIsTouched) {
 
 TEST(GeneratorRun, MissingDirectoryForTheSecondSheetStopsAfterTheFirst) {
   TempDir dir3, clean;
-  CopyTemplatesInto(dir3.path());
-  CopyTemplatesInto(clean.path());
+  CopyShippedTemplatesInto(dir3.path());
+  CopyShippedTemplatesInto(clean.path());
   ASSERT_EQ(Generate(clean.path(), {"heslo"}).exit_code, 0);
   RunResult result = Generate(dir3.path(), {"heslo", "./", "missing/"});
   EXPECT_EQ(result.standard_output, "Runtime error 003 at 0003:0030.\r\n");
@@ -156,7 +150,7 @@ TEST(GeneratorRun, MissingDirectoryForTheSecondSheetStopsAfterTheFirst) {
 
 TEST(GeneratorRun, DirectoryInThePlaceOfTheSheetCollection) {
   TempDir dir;
-  CopyTemplatesInto(dir.path());
+  CopyShippedTemplatesInto(dir.path());
   std::filesystem::create_directory(dir / "zorbi_z.txt");
   RunResult result = Generate(dir.path(), {"heslo"});
   EXPECT_EQ(result.standard_output, "Runtime error 005 at 0003:0030.\r\n");
@@ -167,8 +161,8 @@ TEST(GeneratorRun, DirectoryInThePlaceOfTheSheetCollection) {
 
 TEST(GeneratorRun, FullDiskForTheFirstKeyKeepsTheThreeSheets) {
   TempDir dir, clean;
-  CopyTemplatesInto(dir.path());
-  CopyTemplatesInto(clean.path());
+  CopyShippedTemplatesInto(dir.path());
+  CopyShippedTemplatesInto(clean.path());
   ASSERT_EQ(Generate(clean.path(), {"heslo"}).exit_code, 0);
   ASSERT_EQ(::symlink("/dev/full", (dir / "zorbi_u.dat").c_str()), 0);
   RunResult result = Generate(dir.path(), {"heslo"});

@@ -180,12 +180,6 @@ inline std::vector<std::string> ExpectedKeyLines(ProblemVariant variant) {
   return lines;
 }
 
-inline std::string JoinLines(const std::vector<std::string>& lines) {
-  std::string bytes;
-  for (const std::string& line : lines) bytes += line + "\r\n";
-  return bytes;
-}
-
 inline std::string ExpectedKey(ProblemVariant variant) { return JoinLines(ExpectedKeyLines(variant)); }
 
 // The sheet's body: the key with the number of every result replaced by the

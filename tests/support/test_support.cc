@@ -204,6 +204,31 @@ RunResult RunProgram(const std::string& program, const std::vector<std::string>&
   return result;
 }
 
+std::string JoinLines(const std::vector<std::string>& lines) {
+  std::string bytes;
+  for (const std::string& line : lines) bytes += line + "\r\n";
+  return bytes;
+}
+
+std::vector<std::string> SplitLines(const std::string& bytes) {
+  std::vector<std::string> lines;
+  std::string::size_type start = 0, end;
+  while ((end = bytes.find("\r\n", start)) != std::string::npos) {
+    lines.push_back(bytes.substr(start, end - start));
+    start = end + 2;
+  }
+  return lines;
+}
+
+std::string ShippedTemplate(const std::string& name) {
+  return ReadFileBytes(std::string(kSourceDir) + "/templates/" + name);
+}
+
+void CopyShippedTemplatesInto(const std::string& folder) {
+  for (const char* name : {"zorbi_z1.txt", "zorbi_z2.txt", "zorbi_z3.txt"})
+    WriteFileBytes(folder + "/" + name, ShippedTemplate(name));
+}
+
 std::string FailureLine(int code, uint16_t segment, uint16_t offset) {
   char line[64];
   std::snprintf(line, sizeof line, "Runtime error %03d at %04X:%04X.\r\n", code, static_cast<unsigned>(segment),

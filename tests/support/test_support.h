@@ -37,6 +37,16 @@ std::string ReadFileBytes(const std::string& path);
 void WriteFileBytes(const std::string& path, const std::string& bytes);
 bool FileExists(const std::string& path);
 
+// Each line with CR LF behind it, and back: the lines that end in CR LF
+// (bytes behind the last CR LF are no line).
+std::string JoinLines(const std::vector<std::string>& lines);
+std::vector<std::string> SplitLines(const std::string& bytes);
+
+// The bytes of a shipped sample template ("zorbi_z1.txt" ...) in the source tree.
+std::string ShippedTemplate(const std::string& name);
+// The three shipped sample templates, copied into `folder`.
+void CopyShippedTemplatesInto(const std::string& folder);
+
 // Every regular file below `folder`, by path relative to it, with its bytes.
 std::map<std::string, std::string> SnapshotFolder(const std::string& folder);
 
