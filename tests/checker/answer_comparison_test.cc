@@ -4,14 +4,17 @@
 
 #include <string>
 
+#include "tests/checker/checker_fixtures.h"
+
 namespace zorbi {
 namespace {
+
+using testing::kPlusLine;
 
 std::string KeyLine(const std::string& value) { return " Is= " + value + " A"; }
 std::string StudentLine(const std::string& text) { return " Is=" + text; }
 
 const std::string kBlankField = std::string(10, ' ') + " A";  // the sheet's field, left as it was
-const std::string kPlusLine(28, '+');
 
 TEST(AnswerAccepted, WorkedCases) {
   struct Case {

@@ -7,9 +7,12 @@
 #include <string_view>
 #include <vector>
 
+#include "tests/checker/checker_fixtures.h"
+
 namespace zorbi {
 namespace {
 
+using testing::kPlusLine;
 using Trace = std::vector<std::string>;
 
 class RecordingSource {
@@ -41,8 +44,6 @@ struct RecordingSink {
   std::vector<std::string> lines;
 };
 
-const std::string kPlus(28, '+');
-
 // Each end test comes before the lines of a pair are read, the key's first;
 // the sheet's line of a pair is read before the key's.
 TEST(ProtocolWalk, EndTestsComeFirstInTheirOrder) {
@@ -54,23 +55,23 @@ TEST(ProtocolWalk, EndTestsComeFirstInTheirOrder) {
   };
   const Case kCases[] = {
       {"the key's marker line ends the walk; the sheet is not asked",
-       {kPlus, " a= 1", kPlus, "rest"},
-       {kPlus, " a= 1", " b= 2", kPlus},
+       {kPlusLine, " a= 1", kPlusLine, "rest"},
+       {kPlusLine, " a= 1", " b= 2", kPlusLine},
        {"key.AtEnd", "key.ReadLine", "protocol.WriteLine", "key.AtEnd",          // head copy
         "sheet.AtEnd", "sheet.ReadLine", "sheet.AtEnd",                          // sheet skip
         "key.AtEnd", "sheet.AtEnd", "sheet.ReadLine", "key.ReadLine", "protocol.WriteLine",
         "key.AtEnd", "sheet.AtEnd", "sheet.ReadLine", "key.ReadLine", "protocol.WriteLine",
         "key.AtEnd"}},
       {"the sheet's marker line ends the walk",
-       {kPlus, " a= 1", " b= 2", "rest"},
-       {kPlus, kPlus, "rest"},
+       {kPlusLine, " a= 1", " b= 2", "rest"},
+       {kPlusLine, kPlusLine, "rest"},
        {"key.AtEnd", "key.ReadLine", "protocol.WriteLine", "key.AtEnd",
         "sheet.AtEnd", "sheet.ReadLine", "sheet.AtEnd",
         "key.AtEnd", "sheet.AtEnd", "sheet.ReadLine", "key.ReadLine", "protocol.WriteLine",
         "key.AtEnd", "sheet.AtEnd"}},
       {"a key without a marker line is copied; the walk asks the key only",
        {"x", "y"},
-       {kPlus},
+       {kPlusLine},
        {"key.AtEnd", "key.ReadLine", "protocol.WriteLine", "key.AtEnd", "key.ReadLine", "protocol.WriteLine",
         "key.AtEnd", "sheet.AtEnd", "sheet.ReadLine", "sheet.AtEnd", "key.AtEnd"}},
   };

@@ -24,6 +24,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/checker/checker_fixtures.h"
 #include "tests/fault_injection/fault_prediction.h"
 #include "tests/fault_injection/fault_tracer.h"
 #include "tests/fault_injection/operation_log.h"
@@ -45,11 +46,6 @@ struct Scenario {
   std::set<uint16_t> sites_exercised = {};     // operation offsets some failure must show
 };
 
-void SetUp(const TempDir& root, const Scenario& scenario) {
-  for (const std::string& folder : scenario.folders) std::filesystem::create_directories(root / folder);
-  for (const auto& [path, bytes] : scenario.files) WriteFileBytes(root / path, bytes);
-}
-
 struct FaultRun {
   RunResult result;
   std::vector<LoggedOperation> log;
@@ -58,7 +54,7 @@ struct FaultRun {
 
 FaultRun RunWithFault(const Scenario& scenario, long fail_at) {
   TempDir root;
-  SetUp(root, scenario);
+  SetUpFolder(root, scenario.folders, scenario.files);
   RunOptions options;
   options.working_directory = root.path();
   TracedRun traced = RunTraced(scenario.program, scenario.arguments, options, fail_at);
@@ -71,7 +67,7 @@ FaultRun RunWithFault(const Scenario& scenario, long fail_at) {
 
 std::map<std::string, std::string> SetUpSnapshot(const Scenario& scenario) {
   TempDir root;
-  SetUp(root, scenario);
+  SetUpFolder(root, scenario.folders, scenario.files);
   return SnapshotFolder(root.path());
 }
 
@@ -193,14 +189,12 @@ TEST(FaultInjection, GeneratorStopsCleanlyAtEveryFailedFileOperation) {
 
 // ---- the checker ----
 
-const std::string kPlusLine(28, '+');
-const std::string kKey = "\r\nZadani cislo :1\r\nVstupni hodnoty:\r\n" + std::string(28, '*') +
-                         "\r\n Polomer a1= 2.50E+0000 mm\r\n\r\nVystupni hodnoty:\r\n" + kPlusLine +
-                         "\r\n Is= 1.00E-0007 A\r\n Gs= 2.00E-0010 S \r\n" + kPlusLine + "\r\n";
+const std::string kKey = Lines({"", "Zadani cislo :1", "Vstupni hodnoty:", kStarLine, " Polomer a1= 2.50E+0000 mm", "",
+                                "Vystupni hodnoty:", kPlusLine, " Is= 1.00E-0007 A", " Gs= 2.00E-0010 S ", kPlusLine});
 // A template line in front; one right answer, one wrong.
-const std::string kSheet = "Zadani ulohy.\r\n\r\nZadani cislo :1\r\nVstupni hodnoty:\r\n" + std::string(28, '*') +
-                           "\r\n Polomer a1= 2.50E+0000 mm\r\n\r\nVystupni hodnoty:\r\n" + kPlusLine +
-                           "\r\n Is=1.01e-7 A\r\n Gs=3e-10 S \r\n" + kPlusLine + "\r\n";
+const std::string kSheet = Lines({"Zadani ulohy.", "", "Zadani cislo :1", "Vstupni hodnoty:", kStarLine,
+                                  " Polomer a1= 2.50E+0000 mm", "", "Vystupni hodnoty:", kPlusLine, " Is=1.01e-7 A",
+                                  " Gs=3e-10 S ", kPlusLine});
 
 TEST(FaultInjection, CheckerStopsCleanlyAtEveryFailedFileOperation) {
   const RunLayout prefixed_layout{{{"zorbi_u.dat", 0x0011}, {"zorbi_s.txt", 0x0012}, {"p/zorbi_p.txt", 0x0013}}, {}};

@@ -41,17 +41,11 @@ void Apply(const TempDir& root, Condition condition, const std::string& target) 
   if (condition == Condition::kDirectory) std::filesystem::create_directory(root / target);
 }
 
-void SetUpFiles(const TempDir& root, const std::vector<std::string>& folders,
-                const std::map<std::string, std::string>& files) {
-  for (const std::string& folder : folders) std::filesystem::create_directories(root / folder);
-  for (const auto& [path, bytes] : files) WriteFileBytes(root / path, bytes);
-}
-
 void RunCases(const char* program, const std::vector<std::string>& clean_arguments,
               const std::vector<std::string>& folders, const std::map<std::string, std::string>& files,
               const std::vector<Case>& cases) {
   TempDir clean;
-  SetUpFiles(clean, folders, files);
+  SetUpFolder(clean, folders, files);
   RunOptions clean_options;
   clean_options.working_directory = clean.path();
   ASSERT_EQ(RunProgram(program, clean_arguments, clean_options).exit_code, 0);
@@ -59,7 +53,7 @@ void RunCases(const char* program, const std::vector<std::string>& clean_argumen
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     TempDir root;
-    SetUpFiles(root, folders, files);
+    SetUpFolder(root, folders, files);
     Apply(root, c.condition, c.target);
     std::map<std::string, std::string> expected = SnapshotFolder(root.path());
     for (const std::string& path : c.completed) expected[path] = ReadFileBytes(clean / path);

@@ -204,6 +204,12 @@ RunResult RunProgram(const std::string& program, const std::vector<std::string>&
   return result;
 }
 
+void SetUpFolder(const TempDir& root, const std::vector<std::string>& folders,
+                 const std::map<std::string, std::string>& files) {
+  for (const std::string& folder : folders) std::filesystem::create_directories(root / folder);
+  for (const auto& [path, bytes] : files) WriteFileBytes(root / path, bytes);
+}
+
 std::string JoinLines(const std::vector<std::string>& lines) {
   std::string bytes;
   for (const std::string& line : lines) bytes += line + "\r\n";

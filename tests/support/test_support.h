@@ -47,6 +47,11 @@ std::string ShippedTemplate(const std::string& name);
 // The three shipped sample templates, copied into `folder`.
 void CopyShippedTemplatesInto(const std::string& folder);
 
+// Makes `folders` below `root`, then writes `files` there (path relative to
+// `root` -> bytes).
+void SetUpFolder(const TempDir& root, const std::vector<std::string>& folders,
+                 const std::map<std::string, std::string>& files);
+
 // Every regular file below `folder`, by path relative to it, with its bytes.
 std::map<std::string, std::string> SnapshotFolder(const std::string& folder);
 
