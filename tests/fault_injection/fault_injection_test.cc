@@ -60,7 +60,7 @@ FaultRun RunWithFault(const Scenario& scenario, long fail_at) {
   TracedRun traced = RunTraced(scenario.program, scenario.arguments, options, fail_at);
   FaultRun run;
   run.result = std::move(traced.result);
-  run.log = ParseOperationLog(traced.operation_log);
+  run.log = std::move(traced.operations);
   run.folder = SnapshotFolder(root.path());
   return run;
 }

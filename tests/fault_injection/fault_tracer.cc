@@ -18,8 +18,9 @@
 #include <filesystem>
 #include <map>
 #include <optional>
-#include <sstream>
 #include <stdexcept>
+#include <string>
+#include <vector>
 
 namespace zorbi::testing {
 namespace {
@@ -99,7 +100,7 @@ class FaultTracer {
   // Follows the child, stopped before its execve, to its end; returns its
   // wait status.
   int Follow(pid_t pid);
-  const std::string& log() const { return log_; }
+  const std::vector<LoggedOperation>& operations() const { return operations_; }
 
  private:
   void AtEntry(pid_t pid);
@@ -120,7 +121,7 @@ class FaultTracer {
   std::map<int, OpenFile> open_files_;
   std::optional<Operation> pending_;
   bool foreign_open_pending_ = false;  // an open of a file that is not the run's
-  std::string log_;
+  std::vector<LoggedOperation> operations_;
 };
 
 int FaultTracer::Follow(pid_t pid) {
@@ -260,11 +261,7 @@ std::optional<Operation> FaultTracer::StatOf(pid_t pid, unsigned long long fd, u
 }
 
 void FaultTracer::Log(const Operation& operation, long result) {
-  std::ostringstream line;
-  line << operation.number << '\t' << operation.kind << '\t' << operation.path << "\t0x" << std::hex
-       << static_cast<unsigned>(operation.flags) << std::dec << '\t' << result
-       << (operation.injected ? "\tinjected" : "") << '\n';
-  log_ += line.str();
+  operations_.push_back({operation.number, operation.kind, operation.path, operation.flags, result, operation.injected});
 }
 
 // The options of a traced run: the sanitizer's leak check stops the world
@@ -306,7 +303,7 @@ TracedRun RunTraced(const std::string& program, const std::vector<std::string>& 
   };
   TracedRun run;
   run.result = RunProgram(program, arguments, TracedOptions(options), control);
-  run.operation_log = tracer.log();
+  run.operations = tracer.operations();
   return run;
 }
 

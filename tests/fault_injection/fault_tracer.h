@@ -14,24 +14,21 @@
 // outside the run's folder, and how many of them there are varies with the
 // build, so counting them would make the log differ between builds and runs.
 //
-// The log has one line per counted operation:
-//   number TAB kind TAB path TAB open-flags TAB result [TAB injected]
-// number from 1; kind open, read, pread, write, close, fstat, ftruncate or
-// lseek; path as the program named the file when it opened it; open-flags in
-// hex as given to that open; result a descriptor, a byte count or 0, or
-// -errno when the operation failed (operation_log.h reads it).
+// Every counted operation is logged as a LoggedOperation (operation_log.h),
+// numbered from 1 in the order the program made them.
 #pragma once
 
 #include <string>
 #include <vector>
 
+#include "tests/fault_injection/operation_log.h"
 #include "tests/support/test_support.h"
 
 namespace zorbi::testing {
 
 struct TracedRun {
   RunResult result;
-  std::string operation_log;
+  std::vector<LoggedOperation> operations;
 };
 
 // Runs `program` as RunProgram does and traces it. Operation number

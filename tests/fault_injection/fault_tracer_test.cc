@@ -103,7 +103,7 @@ TEST(FaultTracer, CountsLogsAndFailsTheOperationsOfTheRunsOwnFiles) {
 
     EXPECT_EQ(run.result.exit_code, 0) << run.result.standard_error;
     EXPECT_EQ(run.result.standard_output, c.output);
-    EXPECT_EQ(ParseOperationLog(run.operation_log), expected_log) << run.operation_log;
+    EXPECT_EQ(run.operations, expected_log);
     if (c.out_txt) {
       EXPECT_EQ(ReadFileBytes(folder / "out.txt"), *c.out_txt);
     } else {

@@ -1,8 +1,8 @@
-// The log that the fault tracer writes: one counted file operation a line.
+// The file operations that the fault tracer counts, one record each.
 #pragma once
 
+#include <ostream>
 #include <string>
-#include <vector>
 
 namespace zorbi::testing {
 
@@ -17,9 +17,10 @@ struct LoggedOperation {
   bool operator==(const LoggedOperation&) const = default;
 };
 
-std::vector<LoggedOperation> ParseOperationLog(const std::string& text);
-
 // One line for failure messages: "7 write b/zorbi_z.txt flags 0x2 -> 1188".
 std::string Describe(const LoggedOperation& operation);
+
+// How a test failure shows an operation.
+void PrintTo(const LoggedOperation& operation, std::ostream* out);
 
 }  // namespace zorbi::testing
