@@ -12,12 +12,12 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
-#include <cstring>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include "tests/support/test_support.h"
+#include "tests/support/terminal_modes.h"
 
 namespace zorbi {
 namespace {
@@ -35,10 +35,7 @@ struct PromptRun {
   bool modes_restored = false;
 };
 
-bool SameModes(const termios& a, const termios& b) {
-  return a.c_iflag == b.c_iflag && a.c_oflag == b.c_oflag && a.c_cflag == b.c_cflag &&
-         a.c_lflag == b.c_lflag && std::memcmp(a.c_cc, b.c_cc, sizeof a.c_cc) == 0;
-}
+using zorbi::testing::SameModes;
 
 // Starts the prompt in a child on a new pseudo-terminal, types `keys` once the
 // prompt is shown, optionally sends `signal_number` and types `keys_after`,

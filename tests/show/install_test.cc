@@ -12,16 +12,8 @@ namespace zorbi::testing {
 namespace {
 
 const std::string kBinaryDir = ZORBI_BINARY_DIR;
-
-// The cmake that configured this build, from its cache.
-std::string CMakeOfThisBuild() {
-  const std::string key = "\nCMAKE_COMMAND:INTERNAL=";
-  std::string cache = ReadFileBytes(kBinaryDir + "/CMakeCache.txt");
-  std::size_t start = cache.find(key);
-  if (start == std::string::npos) return "";
-  start += key.size();
-  return cache.substr(start, cache.find('\n', start) - start);
-}
+// The cmake that configured this build.
+const std::string kCMakeOfThisBuild = ZORBI_CMAKE_COMMAND;
 
 bool IsExecutableFile(const std::string& path) {
   struct stat status {};
@@ -29,7 +21,7 @@ bool IsExecutableFile(const std::string& path) {
 }
 
 TEST(Install, PutsProgramsManualPagesAndDrawingInPlace) {
-  std::string cmake = CMakeOfThisBuild();
+  const std::string& cmake = kCMakeOfThisBuild;
   ASSERT_FALSE(cmake.empty());
   TempDir stage;
   RunResult install = RunProgram(cmake, {"--install", kBinaryDir, "--prefix", stage.path()});

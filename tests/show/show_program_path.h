@@ -5,6 +5,6 @@
 
 namespace zorbi::testing {
 
-inline const std::string kShowPath = std::string(ZORBI_BINARY_DIR) + "/show/zorbi-show";
+inline const std::string kShowPath = ZORBI_SHOW_PATH;
 
 }  // namespace zorbi::testing

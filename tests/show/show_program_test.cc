@@ -11,14 +11,13 @@
 namespace zorbi::testing {
 namespace {
 
-// Runs the program with exactly this locale in force: LC_ALL and LC_CTYPE
-// are cleared in the child, LANG set.
+// Runs the program with exactly this locale in force: LANG set, LC_ALL and
+// LC_CTYPE empty, which counts as not set, both for the locale and for the
+// program's own reading of the names.
 RunResult RunShowWithLang(const std::vector<std::string>& arguments, const std::string& lang) {
-  return RunProgram("/usr/bin/env", [&] {
-    std::vector<std::string> command{"-u", "LC_ALL", "-u", "LC_CTYPE", "LANG=" + lang, kShowPath};
-    command.insert(command.end(), arguments.begin(), arguments.end());
-    return command;
-  }());
+  RunOptions options;
+  options.environment = {"LC_ALL=", "LC_CTYPE=", "LANG=" + lang};
+  return RunProgram(kShowPath, arguments, options);
 }
 
 std::vector<std::string> SplitLines(const std::string& text) {

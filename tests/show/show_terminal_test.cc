@@ -12,13 +12,13 @@
 
 #include <chrono>
 #include <cstdlib>
-#include <cstring>
 #include <optional>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include "tests/show/show_program_path.h"
+#include "tests/support/terminal_modes.h"
 
 namespace zorbi::testing {
 namespace {
@@ -41,13 +41,10 @@ termios CookedModes() {
   return modes;
 }
 
-bool SameModes(const termios& a, const termios& b) {
-  return a.c_iflag == b.c_iflag && a.c_oflag == b.c_oflag && a.c_cflag == b.c_cflag &&
-         a.c_lflag == b.c_lflag && std::memcmp(a.c_cc, b.c_cc, sizeof a.c_cc) == 0;
-}
-
 // The program on its own pseudo-terminal, with the slave side kept open
 // here as well so that its modes can be read after the program has gone.
+// Once it has gone, those modes are kept and the slave side is closed, so
+// that every byte the program wrote can be read to the end.
 class PtyRun {
  public:
   explicit PtyRun(const std::vector<std::string>& arguments) : before_(CookedModes()) {
@@ -80,7 +77,9 @@ class PtyRun {
 
   bool started() const { return pid_ > 0 && slave_ >= 0; }
   const termios& before() const { return before_; }
+  // The slave side's modes; once the program has ended, the ones it left.
   termios now() const {
+    if (slave_ < 0) return after_;
     termios modes{};
     ::tcgetattr(slave_, &modes);
     return modes;
@@ -105,7 +104,7 @@ class PtyRun {
   std::optional<int> WaitForEnd(Clock::duration limit = kHangGuard) {
     auto give_up = Clock::now() + limit;
     while (!Ended() && Clock::now() < give_up) Drain(20);
-    Drain(0);
+    if (Ended() && slave_ >= 0) ReadToTheEnd();
     return status_;
   }
 
@@ -126,8 +125,28 @@ class PtyRun {
       wait_ms = 0;
     }
   }
+  // What the program wrote just before its end can still be on its way
+  // through the terminal's buffers when its end is reported. With no slave
+  // side open any more, the master reads every byte still pending and then
+  // ends with an error.
+  void ReadToTheEnd() {
+    ::tcgetattr(slave_, &after_);
+    ::close(slave_);
+    slave_ = -1;
+    auto give_up = Clock::now() + kHangGuard;
+    pollfd ready{master_, POLLIN, 0};
+    while (Clock::now() < give_up) {
+      auto left = std::chrono::ceil<std::chrono::milliseconds>(give_up - Clock::now());
+      if (::poll(&ready, 1, static_cast<int>(left.count())) <= 0) return;
+      char bytes[4096];
+      ssize_t count = ::read(master_, bytes, sizeof bytes);
+      if (count <= 0) return;
+      output_.append(bytes, static_cast<std::size_t>(count));
+    }
+  }
 
   termios before_;
+  termios after_{};
   int master_ = -1;
   int slave_ = -1;
   pid_t pid_ = -1;
@@ -135,24 +154,26 @@ class PtyRun {
   std::string output_;
 };
 
-enum class Ending { kKey, kCtrlC, kSigterm, kSighup, kNothing };
+enum class Ending { kType, kSigterm, kSighup, kNothing };
 
 TEST(ShowTerminal, EveryWayOutRestoresTheTerminal) {
   struct Case {
     const char* name;
     std::vector<std::string> arguments;
     Ending ending;
-    int exit_code;  // -1: ended by `signal`
+    std::string keys;  // typed for Ending::kType
+    int exit_code;     // -1: ended by `signal`
     int signal;
   };
+  // The time limit leaves room to read the modes during the display.
   const Case kCases[] = {
-      {"a key", {}, Ending::kKey, 0, 0},
-      {"Enter", {"/w30"}, Ending::kKey, 0, 0},
-      {"a key while the picture is revealed", {"/FAD"}, Ending::kKey, 0, 0},
-      {"the time limit /W1", {"/W1"}, Ending::kNothing, 0, 0},
-      {"Ctrl-C", {}, Ending::kCtrlC, -1, SIGINT},
-      {"SIGTERM", {"/W30"}, Ending::kSigterm, -1, SIGTERM},
-      {"SIGHUP", {}, Ending::kSighup, -1, SIGHUP},
+      {"a key", {}, Ending::kType, "x", 0, 0},
+      {"Enter", {"/w30"}, Ending::kType, "\r", 0, 0},
+      {"a key after the picture is revealed", {"/FAD"}, Ending::kType, "x", 0, 0},
+      {"the time limit /W3", {"/W3"}, Ending::kNothing, "", 0, 0},
+      {"Ctrl-C", {}, Ending::kType, "\x03", -1, SIGINT},
+      {"SIGTERM", {"/W30"}, Ending::kSigterm, "", -1, SIGTERM},
+      {"SIGHUP", {}, Ending::kSighup, "", -1, SIGHUP},
   };
   for (const Case& c : kCases) {
     SCOPED_TRACE(c.name);
@@ -162,8 +183,7 @@ TEST(ShowTerminal, EveryWayOutRestoresTheTerminal) {
     termios during = run.now();
     EXPECT_EQ(during.c_lflag & (ICANON | ECHO), 0u) << "keys are read one by one, unseen";
     switch (c.ending) {
-      case Ending::kKey: run.Type(c.arguments == std::vector<std::string>{"/w30"} ? "\r" : "x"); break;
-      case Ending::kCtrlC: run.Type("\x03"); break;
+      case Ending::kType: run.Type(c.keys); break;
       case Ending::kSigterm: ::kill(run.pid(), SIGTERM); break;
       case Ending::kSighup: ::kill(run.pid(), SIGHUP); break;
       case Ending::kNothing: break;
@@ -183,6 +203,24 @@ TEST(ShowTerminal, EveryWayOutRestoresTheTerminal) {
   }
 }
 
+// A key typed before anything is drawn waits in the terminal's line buffer
+// and becomes readable when the program reads keys one by one; during the
+// reveal it ends the display after the first row, and the caption, the
+// last row, is never drawn.
+TEST(ShowTerminal, KeyTypedAheadEndsTheRevealEarly) {
+  PtyRun run({"/FAD"});
+  ASSERT_TRUE(run.started());
+  run.Type("x");
+  std::optional<int> status = run.WaitForEnd();
+  ASSERT_TRUE(status) << "still running";
+  ASSERT_TRUE(WIFEXITED(*status));
+  EXPECT_EQ(WEXITSTATUS(*status), 0);
+  EXPECT_TRUE(SameModes(run.now(), run.before()));
+  EXPECT_NE(run.output().find("\x1b[?1049h"), std::string::npos) << "the display began";
+  EXPECT_EQ(run.output().find("Stisknete ENTER"), std::string::npos) << run.output();
+  EXPECT_TRUE(run.output().ends_with("\x1b[?25h\x1b[?1049l")) << run.output();
+}
+
 // A stop gives the terminal back and a continue takes it up again with the
 // picture redrawn. The program's process group here has no parent in its
 // session, so the kernel drops the stop itself; what the handler does around
@@ -198,7 +236,8 @@ TEST(ShowTerminal, StopGivesTheTerminalBackAndTakesItUpAgain) {
     SCOPED_TRACE(stop);
     const std::size_t before_stop = run.output().size();
     ::kill(run.pid(), SIGTSTP);
-    ASSERT_TRUE(run.WaitForOutput(given_back_and_redrawn, before_stop));
+    ASSERT_TRUE(run.WaitForOutput(given_back_and_redrawn, before_stop))
+        << ::testing::PrintToString(run.output().substr(before_stop));
     ASSERT_TRUE(run.WaitForOutput("Stisknete ENTER", before_stop));
     EXPECT_EQ(run.now().c_lflag & (ICANON | ECHO), 0u) << "keys are read one by one again";
   }
