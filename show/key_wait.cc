@@ -1,9 +1,11 @@
 #include "show/key_wait.h"
 
 #include <poll.h>
+#include <signal.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <ctime>
 
 namespace zorbi {
 namespace {
@@ -23,12 +25,38 @@ bool SwallowPending(int input) {
   return true;
 }
 
+// A stop (SIGTSTP) asks for a redraw once the program goes on. It is let in
+// only while the wait itself is under way: arriving between the on_wake call
+// and the wait, it would leave its redraw waiting for the next key.
+class StopsOnlyWhileWaiting {
+ public:
+  StopsOnlyWhileWaiting() {
+    sigset_t stop;
+    sigemptyset(&stop);
+    sigaddset(&stop, SIGTSTP);
+    ::sigprocmask(SIG_BLOCK, &stop, &outside_);
+  }
+  ~StopsOnlyWhileWaiting() { ::sigprocmask(SIG_SETMASK, &outside_, nullptr); }
+  StopsOnlyWhileWaiting(const StopsOnlyWhileWaiting&) = delete;
+  StopsOnlyWhileWaiting& operator=(const StopsOnlyWhileWaiting&) = delete;
+
+  // poll with the signal mask from before, for `timeout_ms` (-1: no limit).
+  int Poll(pollfd& ready, int timeout_ms) const {
+    timespec timeout{timeout_ms / 1000, (timeout_ms % 1000) * 1000000L};
+    return ::ppoll(&ready, 1, timeout_ms < 0 ? nullptr : &timeout, &outside_);
+  }
+
+ private:
+  sigset_t outside_;
+};
+
 }  // namespace
 
 WaitOutcome WaitForKey(int input, std::optional<std::chrono::milliseconds> limit,
                        const std::function<void()>& on_wake) {
   using Clock = std::chrono::steady_clock;
   const Clock::time_point deadline = limit ? Clock::now() + *limit : Clock::time_point::max();
+  const StopsOnlyWhileWaiting stops;
   for (;;) {
     // A redraw asked for while the program was drawing is taken here too,
     // not only when a signal interrupts the wait.
@@ -40,7 +68,7 @@ WaitOutcome WaitForKey(int input, std::optional<std::chrono::milliseconds> limit
       timeout_ms = static_cast<int>(left.count());
     }
     pollfd ready{input, POLLIN, 0};
-    int events = ::poll(&ready, 1, timeout_ms);
+    int events = stops.Poll(ready, timeout_ms);
     if (events < 0) {
       if (errno != EINTR) return WaitOutcome::kEndOfInput;
       continue;
