@@ -1,6 +1,7 @@
 // Small keys and sheets for the tests that run the real checker.
 #pragma once
 
+#include <cstddef>
 #include <initializer_list>
 #include <string>
 #include <string_view>
@@ -44,6 +45,24 @@ inline const std::string kBlankSheet = kTemplate + kHead + kBlankResults;
 inline const std::string kBlankProtocol =
     kHead + Lines({kWrongMark + BlankLine("Proud Is", "A"), BlankLine("Q01", "C"),
                    kWrongMark + BlankLine("Energie W", "J"), kPlusLine});
+
+// The index of the first line with 13 plus signs in a row; the line count
+// when there is none.
+inline std::size_t FirstPlusLine(const std::vector<std::string>& lines) {
+  for (std::size_t i = 0; i < lines.size(); ++i)
+    if (lines[i].find("+++++++++++++") != std::string::npos) return i;
+  return lines.size();
+}
+
+// The sheet with every line behind its first plus line replaced by the key's
+// line at the same place, as a student who copied the key hands it in.
+inline std::string SheetAnsweredWithKey(const std::string& sheet, const std::string& key) {
+  std::vector<std::string> lines = SplitLines(sheet), key_lines = SplitLines(key);
+  std::size_t sheet_first = FirstPlusLine(lines), key_first = FirstPlusLine(key_lines);
+  for (std::size_t i = 1; key_first + i < key_lines.size() && sheet_first + i < lines.size(); ++i)
+    lines[sheet_first + i] = key_lines[key_first + i];
+  return JoinLines(lines);
+}
 
 // The real checker, run in `folder` with `arguments`.
 inline RunResult RunCheckerIn(const TempDir& folder, const std::vector<std::string>& arguments = {}) {

@@ -13,21 +13,17 @@ namespace zorbi {
 namespace {
 
 using testing::CopyShippedTemplatesInto;
+using testing::FirstPlusLine;
 using testing::JoinLines;
 using testing::kGeneratorPath;
 using testing::ReadFileBytes;
 using testing::RunCheckerIn;
 using testing::RunOptions;
 using testing::RunProgram;
+using testing::SheetAnsweredWithKey;
 using testing::SplitLines;
 using testing::TempDir;
 using testing::WriteFileBytes;
-
-std::size_t FirstPlusLine(const std::vector<std::string>& lines) {
-  for (std::size_t i = 0; i < lines.size(); ++i)
-    if (lines[i].find("+++++++++++++") != std::string::npos) return i;
-  return lines.size();
-}
 
 // The key's value of a result line, as a student would read it off.
 double KeyValue(const std::string& key_line) { return std::strtod(key_line.c_str() + key_line.find('=') + 1, nullptr); }
@@ -94,10 +90,7 @@ TEST(EndToEnd, GenerateFillInCheck) {
       EXPECT_EQ(ReadFileBytes(dir / "zorbi_p.txt"), filled.protocol) << password << ": " << c.name;
     }
     // The key lines copied as they stand are accepted too.
-    std::vector<std::string> lines = SplitLines(sheet), key_lines = SplitLines(key);
-    std::size_t sheet_first = FirstPlusLine(lines), key_first = FirstPlusLine(key_lines);
-    for (std::size_t i = 1; key_first + i < key_lines.size(); ++i) lines[sheet_first + i] = key_lines[key_first + i];
-    WriteFileBytes(dir / "zorbi_s.txt", JoinLines(lines));
+    WriteFileBytes(dir / "zorbi_s.txt", SheetAnsweredWithKey(sheet, key));
     ASSERT_EQ(RunCheckerIn(dir).exit_code, 0);
     EXPECT_EQ(ReadFileBytes(dir / "zorbi_p.txt"), key) << password;
   }

@@ -6,6 +6,7 @@
 
 #include <string>
 
+#include "tests/checker/checker_fixtures.h"
 #include "tests/support/test_support.h"
 
 namespace zorbi::testing {
@@ -39,7 +40,7 @@ TEST(Install, PutsProgramsManualPagesAndDrawingInPlace) {
             ReadFileBytes(std::string(kSourceDir) + "/illustration/capacitor.svg"));
   for (const char* name : {"zorbi_z1.txt", "zorbi_z2.txt", "zorbi_z3.txt"}) {
     EXPECT_EQ(ReadFileBytes(stage / (std::string("share/zorbi/") + name)),
-              ReadFileBytes(std::string(kSourceDir) + "/templates/" + name))
+              ShippedTemplate(name))
         << name;
   }
 
@@ -57,12 +58,7 @@ TEST(Install, PutsProgramsManualPagesAndDrawingInPlace) {
   ASSERT_EQ(RunProgram(stage / "bin/zorbi-gen", {"student01"}, in_work).exit_code, 0);
   const std::string sheet = ReadFileBytes(work / "zorbi_s.txt");
   const std::string key = ReadFileBytes(work / "zorbi_u.dat");
-  // The key is the sheet's body with the numbers filled in, so the filled
-  // sheet is the template text followed by the key.
-  const std::string body_start = "\r\n\r\nZadani cislo :";
-  std::size_t template_end = sheet.find(body_start);
-  ASSERT_NE(template_end, std::string::npos);
-  WriteFileBytes(work / "zorbi_s.txt", sheet.substr(0, template_end + 2) + key);
+  WriteFileBytes(work / "zorbi_s.txt", SheetAnsweredWithKey(sheet, key));
   RunResult check = RunProgram(stage / "bin/zorbi-check", {"1", "2", "3", "./"}, in_work);
   EXPECT_EQ(check.exit_code, 0);
   EXPECT_EQ(check.standard_output, "");
