@@ -63,9 +63,10 @@ TEST(AssignmentSheet, AppendContinuesWhereTheCtrlZWas) {
   const Case kCases[] = {
       {"no file yet", "", ""},
       {"ends in Ctrl-Z", "old sheet\r\n\x1A", "old sheet\r\n"},
-      {"Ctrl-Z inside the last 128 bytes: cut there", "old\x1Atail\r\n", "old"},
+      {"Ctrl-Z inside the last 128 bytes: cut there, and the line ended", "old\x1Atail\r\n", "old\r\n"},
       {"no Ctrl-Z: written at the end", "old sheet\r\n", "old sheet\r\n"},
-      {"Ctrl-Z farther back than 128 bytes stays", "old\x1A" + std::string(128, 'x'), "old\x1A" + std::string(128, 'x')},
+      {"Ctrl-Z farther back than 128 bytes stays", "old\x1A" + std::string(128, 'x') + "\r\n",
+       "old\x1A" + std::string(128, 'x') + "\r\n"},
   };
   const std::string sheet = "Uloha\r\n" + ExpectedSheetBody(ProblemVariant::kVoltage);
   for (const Case& c : kCases) {
