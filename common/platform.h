@@ -53,7 +53,7 @@ int ReadFromFileAt(HostFile file, std::int64_t offset, void* buffer, std::size_t
 int WriteToFile(HostFile file, const void* data, std::size_t size);
 // The length of a file; 0 for a device.
 int FileLength(HostFile file, std::int64_t* length);
-// Cuts the file to `length` bytes.
+// Cuts the file to `length` bytes; nothing to do for a device.
 int TruncateFile(HostFile file, std::int64_t length);
 // Puts the file's position at its end (a device stays where it is).
 int SeekFileToEnd(HostFile file);

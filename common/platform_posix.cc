@@ -117,7 +117,12 @@ int FileLength(HostFile file, std::int64_t* length) {
 }
 
 int TruncateFile(HostFile file, std::int64_t length) {
-  return ::ftruncate(Descriptor(file), static_cast<off_t>(length)) == 0 ? 0 : errno;
+  if (::ftruncate(Descriptor(file), static_cast<off_t>(length)) == 0) return 0;
+  const int error = errno;
+  // A device or a pipe has no length to cut, and keeps nothing to cut away.
+  struct stat info;
+  if (error == EINVAL && ::fstat(Descriptor(file), &info) == 0 && !S_ISREG(info.st_mode)) return 0;
+  return error;
 }
 
 int SeekFileToEnd(HostFile file) {

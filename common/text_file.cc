@@ -90,15 +90,16 @@ std::string TextReader::ReadLine() {
   while (Fill(kOpReadLine)) {
     const char* start = buffer_.get() + begin_;
     const char* stop = buffer_.get() + end_;
-    const char* found = std::find_if(start, stop, [](char c) { return c == '\r' || c == kCtrlZ; });
+    const char* found = std::find_if(start, stop, [](char c) { return IsLineEnd(c) || c == kCtrlZ; });
     std::size_t room = kMaxLineLength - line.size();
     line.append(start, std::min(static_cast<std::size_t>(found - start), room));
     begin_ += static_cast<std::size_t>(found - start);
     if (found == stop) continue;
     if (*found == kCtrlZ) return line;  // the Ctrl-Z stays: it ends the file
-    ++begin_;                           // the CR
-    // The LF right after a CR belongs to the line end.
-    if (Fill(kOpReadLine) && buffer_[begin_] == '\n') ++begin_;
+    ++begin_;
+    // CR LF, a CR alone and an LF alone each end a line: files from other
+    // systems and editors read as they were meant.
+    if (*found == '\r' && Fill(kOpReadLine) && buffer_[begin_] == '\n') ++begin_;
     return line;
   }
   return line;
@@ -124,6 +125,11 @@ void TextWriter::Fail(int error, uint16_t operation) const { StopOnFileFailure(e
 
 void TextWriter::Create() {
   if (int error = CreateFileForWriting(path_, &file_)) Fail(error, kOpCreate);
+  used_ = 0;
+}
+
+void TextWriter::CreateRefusingLink() {
+  if (int error = CreateFileRefusingLink(path_, &file_)) Fail(error, kOpCreate);
   used_ = 0;
 }
 

@@ -1,7 +1,7 @@
 // Text files under the system's line rules, every operation checked.
 //
-// Reading: a line ends at a CR; one LF right after it belongs to the line end,
-// any other LF is an ordinary character. A Ctrl-Z (0x1A) or the physical end
+// Reading: a line ends at CR LF, at a CR alone and at an LF alone, so that
+// files saved on any system read alike. A Ctrl-Z (0x1A) or the physical end
 // ends the file. Only the first 255 characters of a line are kept; the rest of
 // that line is skipped. Writing: every line ends with CR LF; no end mark.
 //
@@ -74,6 +74,9 @@ class TextWriter {
 
   // A new, empty file; an existing file of that name loses its content.
   void Create();
+  // As Create, but a symbolic link in the file's place is refused (access
+  // denied) and what it points to is not touched.
+  void CreateRefusingLink();
   // Opens an existing file for writing at its end, cut first at the first
   // Ctrl-Z among its last 128 bytes, or creates a missing one. The file stays
   // locked until Close, so runs that append to one file at once write one

@@ -89,7 +89,7 @@ uint16_t ExpectedOperationOffset(const std::vector<LoggedOperation>& log, std::s
     if (reads.count == 0 || reads.last_at_end) return kAtEnd;
     const std::string& bytes = inputs.at(failed.path);
     const auto consumed = static_cast<std::size_t>(reads.consumed);
-    if (consumed >= 2 && bytes.compare(consumed - 2, 2, "\r\n") == 0) return kAtEnd;
+    if (consumed >= 1 && bytes[consumed - 1] == '\n') return kAtEnd;
     return kReadLine;
   }
   throw std::runtime_error("no rule for the operation " + Describe(failed));

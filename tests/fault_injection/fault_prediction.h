@@ -8,7 +8,7 @@
 //   the lock (fcntl), fstat, pread, ftruncate, lseek  -> 0030
 //   read: in the end-of-file test (0050) when it is the first read since the
 //   open, follows a read that found the end, or the bytes before it end in
-//   CR LF; otherwise in the line read, looking for the rest of its line or
+//   an LF; otherwise in the line read, looking for the rest of its line or
 //   for the LF behind a CR (0040)
 //   write: the last one of a file happens at its close (0070), every earlier
 //   one in the line write that found the 64 KiB buffer full (0060)
