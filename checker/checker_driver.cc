@@ -43,8 +43,8 @@ std::string WalkNote(const ProtocolOutcome& outcome) {
            ": no result was judged: no result section found (a line with 13 plus signs in a row)\n";
   }
   if (outcome.end == WalkEnd::kSheetAtEnd || outcome.end == WalkEnd::kSheetMarker) {
-    return std::string("zorbi-check: ") + kSheetFileName + ": its result section ended after " +
-           std::to_string(outcome.pairs_judged) + " lines, before the key's; the key's lines behind were not judged\n";
+    return std::string("zorbi-check: ") + kSheetFileName + ": its result section ended before the key's, after " +
+           std::to_string(outcome.pairs_judged) + " pairs; the key's results behind them were not judged\n";
   }
   return {};
 }

@@ -199,6 +199,36 @@ TEST(FaultInjection, GeneratorStopsCleanlyAtEveryFailedFileOperation) {
   for (const Scenario& scenario : kScenarios) FailEveryOperationInTurn(scenario);
 }
 
+// A program started with standard output closed: the first file it opens
+// would take descriptor 1, and a failure line written there would land in
+// that file. Here the key collection is open when its write fails.
+TEST(FaultInjection, AFailureLineNeverLandsInAFileWhenStandardOutputIsClosed) {
+  std::map<std::string, std::string> files = GeneratorFolders(kTemplate);
+  files["b/zorbi_v.dat"] = "older keys\r\n";
+  const std::vector<std::string> arguments = {"-c", "exec 1>&-; exec \"$0\" \"$@\"", kGeneratorPath, "heslo",
+                                              "a/", "b/", "c/"};
+  auto run = [&](long fail_at) {
+    TempDir root;
+    SetUpFolder(root, {"a", "b", "c"}, files);
+    RunOptions options;
+    options.working_directory = root.path();
+    TracedRun traced = RunTraced("/bin/sh", arguments, options, fail_at);
+    return std::make_pair(std::move(traced), SnapshotFolder(root.path()));
+  };
+  const auto [clean, clean_folder] = run(0);
+  ASSERT_EQ(clean.result.exit_code, 0) << clean.result.standard_error;
+  long write_of_keys = 0;
+  for (const LoggedOperation& operation : clean.operations)
+    if (operation.path == "b/zorbi_v.dat" && operation.kind == "write") write_of_keys = operation.number;
+  ASSERT_NE(write_of_keys, 0);
+
+  const auto [failed, folder] = run(write_of_keys);
+  EXPECT_EQ(failed.result.exit_code, kGeneralFailure) << failed.result.standard_error;
+  EXPECT_EQ(failed.operations.size(), static_cast<std::size_t>(write_of_keys) + 1) << "more than the take-back";
+  EXPECT_EQ(folder.at("b/zorbi_v.dat"), "older keys\r\n");
+  for (const auto& [path, bytes] : folder) EXPECT_EQ(bytes.find("Runtime error"), std::string::npos) << path;
+}
+
 // ---- the checker ----
 
 const std::string kKey = Lines({"", "Zadani cislo :1", "Vstupni hodnoty:", kStarLine, " Polomer a1= 2.50E+0000 mm", "",
