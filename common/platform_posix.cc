@@ -86,7 +86,8 @@ int ReadFromFileAt(HostFile file, std::int64_t offset, void* buffer, std::size_t
   char* bytes = static_cast<char*>(buffer);
   *got = 0;
   while (*got < size) {
-    ssize_t n = ::pread(Descriptor(file), bytes + *got, size - *got, static_cast<off_t>(offset) + static_cast<off_t>(*got));
+    const off_t at = static_cast<off_t>(offset) + static_cast<off_t>(*got);
+    ssize_t n = ::pread(Descriptor(file), bytes + *got, size - *got, at);
     if (n < 0 && errno == EINTR) continue;
     if (n < 0) return errno;
     if (n == 0) break;

@@ -37,8 +37,9 @@ std::string TakeBackPendingEntries(const std::string& failed_path) {
   std::string note;
   for (const PendingEntry& entry : PendingEntries()) {
     if (int error = TruncateFile(entry.file, entry.kept_length)) {
-      note += "; the entry begun in " + (entry.writer->path() == failed_path ? std::string("it") : entry.writer->path()) +
-              " could not be taken back (" + HostErrorText(error) + ") and is incomplete";
+      const std::string where = entry.writer->path() == failed_path ? "it" : entry.writer->path();
+      note += "; the entry begun in " + where + " could not be taken back (" + HostErrorText(error) +
+              ") and is incomplete";
     }
   }
   PendingEntries().clear();
