@@ -132,6 +132,18 @@ int SeekFileToEnd(HostFile file) {
   return errno == ESPIPE ? 0 : errno;
 }
 
+int FlushFileToDisk(HostFile file) {
+  int result;
+  do {
+    result = ::fdatasync(Descriptor(file));
+  } while (result != 0 && errno == EINTR);
+  if (result == 0) return 0;
+  const int error = errno;
+  struct stat info;
+  if (error == EINVAL && ::fstat(Descriptor(file), &info) == 0 && !S_ISREG(info.st_mode)) return 0;
+  return error;
+}
+
 int CloseFile(HostFile file) {
   // After an interrupted close the descriptor is gone all the same.
   if (::close(Descriptor(file)) != 0 && errno != EINTR) return errno;

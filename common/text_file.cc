@@ -184,7 +184,14 @@ void TextWriter::WriteLine(std::string_view text) {
 
 void TextWriter::Close() {
   Flush(kOpClose);
-  // A close that fails takes the entry back where the host leaves the file open.
+  // A network folder may report a failed write only at the close, and a
+  // closed file can no longer be cut back: an entry is stored first, while
+  // it can still be taken back.
+  const bool appending = std::any_of(PendingEntries().begin(), PendingEntries().end(),
+                                     [this](const PendingEntry& entry) { return entry.writer == this; });
+  if (appending) {
+    if (int error = FlushFileToDisk(file_)) Fail(error, kOpClose);
+  }
   if (int error = CloseFile(file_)) Fail(error, kOpClose);
   file_ = kNoFile;
   ForgetPendingEntry(this);
