@@ -54,10 +54,15 @@ mkdir -p "$OUT" "$WORK"
 configure_and_build() {
   local name=$1
   shift
+  local log=$WORK/$name.log
   rm -rf "${WORK:?}/$name"
-  cmake -S . -B "$WORK/$name" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-    -DZORBI_TESTS=OFF -DZORBI_BENCH=OFF -DZORBI_WERROR="${ZORBI_WERROR:-OFF}" "$@" >/dev/null
-  cmake --build "$WORK/$name" -j "$JOBS" >/dev/null
+  echo "dist: building $name"
+  if ! { cmake -S . -B "$WORK/$name" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+    -DZORBI_TESTS=OFF -DZORBI_BENCH=OFF -DZORBI_WERROR="${ZORBI_WERROR:-OFF}" "$@" &&
+    cmake --build "$WORK/$name" -j "$JOBS"; } >"$log" 2>&1; then
+    tail -n 30 "$log" >&2
+    die "the $name build failed (whole log: $log)"
+  fi
 }
 
 cache_value() {  # cache_value BUILD_NAME VARIABLE
@@ -95,7 +100,9 @@ normalize_tree() {
 static_library_packages() {  # static_library_packages BUILD_NAME LIBRARY...
   local build=$1 compiler triplet library file
   shift
-  compiler=$(cache_value "$build" CMAKE_CXX_COMPILER)
+  # A toolchain file names its compiler outside the cache.
+  compiler=$(sed -n 's/^set(CMAKE_CXX_COMPILER "\(.*\)")$/\1/p' "$WORK/$build"/CMakeFiles/*/CMakeCXXCompiler.cmake)
+  [[ -x $compiler ]] || die "no C++ compiler found in the $build build"
   triplet=$("$compiler" -dumpmachine)
   for library in "$@"; do
     file=$("$compiler" -print-file-name="$library")
@@ -112,15 +119,16 @@ static_library_packages() {  # static_library_packages BUILD_NAME LIBRARY...
 # package and version, and beside it each package's copyright file and the
 # licence texts these refer to.
 write_library_notice() {
-  local build=$1 folder=$2 line_end=$3 package version
+  local build=$1 folder=$2 line_end=$3 packages package version
   shift 3
+  packages=$(static_library_packages "$build" "$@")
   mkdir -p "$folder/licenses"
   {
     echo "The programs of this archive are linked statically. Besides zorbi's own"
-    echo "code (licence: copyright) they carry these libraries, as Debian 12 ships"
+    echo "code (its licence: copyright) they carry these libraries, as Debian 12 ships"
     echo "them (package and version):"
     echo
-    for package in $(static_library_packages "$build" "$@"); do
+    for package in $packages; do
       version=$(dpkg-query --show --showformat='${Version}' "$package")
       printf '  %s %s\n' "$package" "$version"
       cp --dereference "/usr/share/doc/${package%%:*}/copyright" "$folder/licenses/${package%%:*}.copyright"
@@ -130,7 +138,7 @@ write_library_notice() {
     echo "GNU licences these name (LGPL-2.1, LGPL-3, GPL-2, GPL-3) are in licenses/."
     echo "The source of each library is Debian's source package of that version"
     echo "(apt-get source, or snapshot.debian.org). To link the programs with a"
-    echo "changed library, build them from zorbi's source (zorbi-VERSION-source.tar.gz"
+    echo "changed library, build them from zorbi's source (zorbi-$VERSION-source.tar.gz"
     echo "beside this archive; see its README) with that library installed."
   } >"$folder/LIBRARIES.txt"
   for license in LGPL-2.1 LGPL-3 GPL-2 GPL-3; do
