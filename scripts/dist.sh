@@ -15,6 +15,7 @@
 # trees go to build-dist/. Archive times come from the last commit
 # (SOURCE_DATE_EPOCH), so the same commit gives the same archives.
 set -euo pipefail
+shopt -s inherit_errexit
 cd "$(dirname "$0")/.."
 
 MAINTAINER=${MAINTAINER:-zorbi release build <zorbi-release@example.org>}
@@ -32,11 +33,13 @@ die() {
 # name, one address in angle brackets.
 [[ $MAINTAINER =~ ^[^[:cntrl:]\<\>]+\ \<[^[:cntrl:][:space:]\<\>@]+@[^[:cntrl:][:space:]\<\>@]+\>$ ]] ||
   die "MAINTAINER must read \"Name <address>\", not \"$MAINTAINER\""
+# The cross builds' toolchain files, checked before anything is built.
+declare -A TOOLCHAIN=([amd64]="" [arm64]=cmake/toolchain-aarch64-linux-gnu.cmake
+  [windows]=cmake/toolchain-mingw-w64-x86_64.cmake)
 for platform in $PLATFORMS; do
-  case $platform in
-    amd64 | arm64 | windows) ;;
-    *) die "unknown platform $platform (amd64, arm64, windows)" ;;
-  esac
+  [[ -v TOOLCHAIN[$platform] ]] || die "unknown platform $platform (amd64, arm64, windows)"
+  toolchain_file=${TOOLCHAIN[$platform]}
+  [[ -z $toolchain_file || -f $toolchain_file ]] || die "$toolchain_file is missing: no $platform build"
 done
 
 git rev-parse --git-dir >/dev/null 2>&1 || die "make dist works in a git checkout (it packs the source of HEAD)"
@@ -69,21 +72,9 @@ cache_value() {  # cache_value BUILD_NAME VARIABLE
   sed -n "s/^$2:[A-Z]*=//p" "$WORK/$1/CMakeCache.txt"
 }
 
-toolchain_of() {
-  case $1 in
-    amd64) ;;
-    arm64) echo cmake/toolchain-aarch64-linux-gnu.cmake ;;
-    windows) echo cmake/toolchain-mingw-w64-x86_64.cmake ;;
-  esac
-}
-
-toolchain_arguments() {  # the cmake arguments that select the platform's compiler
-  local toolchain
-  toolchain=$(toolchain_of "$1")
-  if [[ -n $toolchain ]]; then
-    [[ -f $toolchain ]] || die "$toolchain is missing: no $1 build"
-    echo "-DCMAKE_TOOLCHAIN_FILE=$PWD/$toolchain"
-  fi
+toolchain_arguments() {  # toolchain_arguments PLATFORM: sets `toolchain`, the cmake arguments of its compiler
+  toolchain=()
+  [[ -z ${TOOLCHAIN[$1]} ]] || toolchain=("-DCMAKE_TOOLCHAIN_FILE=$PWD/${TOOLCHAIN[$1]}")
 }
 
 # Files get fixed modes and the commit's time, so the archives do not depend
@@ -160,7 +151,7 @@ pack_tar() {  # pack_tar STAGE TOP_FOLDER ARCHIVE
 linux_archive() {  # linux_archive PLATFORM
   local platform=$1 name=zorbi-$VERSION-linux-$1 stage=$WORK/tar-$1 libraries
   local -a toolchain
-  mapfile -t toolchain < <(toolchain_arguments "$platform")
+  toolchain_arguments "$platform"
   configure_and_build "static-$platform" "${toolchain[@]}" -DZORBI_STATIC_PROGRAMS=ON
   rm -rf "$stage"
   cmake --install "$WORK/static-$platform" --prefix "$stage/$name" --strip >/dev/null
@@ -178,7 +169,7 @@ linux_archive() {  # linux_archive PLATFORM
 windows_archive() {
   local name=zorbi-$VERSION-windows-amd64 stage=$WORK/zip-windows
   local -a toolchain
-  mapfile -t toolchain < <(toolchain_arguments windows)
+  toolchain_arguments windows
   configure_and_build static-windows "${toolchain[@]}" -DZORBI_STATIC_PROGRAMS=ON
   rm -rf "$stage" "$WORK/zip-windows-install"
   cmake --install "$WORK/static-windows" --prefix "$WORK/zip-windows-install" --strip >/dev/null
@@ -199,7 +190,7 @@ debian_package() {  # debian_package ARCHITECTURE
   local architecture=$1 platform=$1 build=dynamic-$1 package=$WORK/deb-$1 root depends strip
   local -a toolchain programs
   root=$package/debian/zorbi
-  mapfile -t toolchain < <(toolchain_arguments "$platform")
+  toolchain_arguments "$platform"
   (
     export DEB_HOST_ARCH=$architecture DEB_BUILD_MAINT_OPTIONS=hardening=+all
     CXXFLAGS="$(dpkg-buildflags --get CPPFLAGS) $(dpkg-buildflags --get CXXFLAGS)"
@@ -265,7 +256,7 @@ for platform in $PLATFORMS; do
 done
 git archive --format=tar --prefix="zorbi-$VERSION/" HEAD | gzip -9n >"$OUT/zorbi-$VERSION-source.tar.gz"
 
-(cd "$OUT" && find . -maxdepth 1 -type f ! -name SHA256SUMS -printf '%f\n' | LC_ALL=C sort |
-  xargs sha256sum >SHA256SUMS)
+mapfile -t released < <(cd "$OUT" && find . -maxdepth 1 -type f -printf '%f\n' | LC_ALL=C sort)
+(cd "$OUT" && sha256sum "${released[@]}" >SHA256SUMS)
 echo "dist/:"
-(cd "$OUT" && ls -l --time-style=+ | tail -n +2)
+(cd "$OUT" && du --apparent-size --human-readable "${released[@]}" SHA256SUMS)
