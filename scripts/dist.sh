@@ -207,6 +207,7 @@ debian_package() {  # debian_package ARCHITECTURE
   gzip -9n "$root"/usr/share/man/man1/*.1
   install -d "$root/usr/share/doc/zorbi"
   cp packaging/copyright "$root/usr/share/doc/zorbi/copyright"
+  install -D --mode=0644 packaging/lintian-overrides "$root/usr/share/lintian/overrides/zorbi"
   {
     echo "zorbi ($VERSION) unstable; urgency=medium"
     echo
