@@ -242,6 +242,9 @@ Description: homework on a cylindrical capacitor with two dielectric layers
  the picture of the capacitor on the text screen. The same password gives
  the same assignment, byte for byte, on every machine.
 EOF
+  if [[ -e $root/usr/bin/zorbi-class ]]; then
+    echo " zorbi-class makes and grades the assignments of a whole class." >>"$root/DEBIAN/control"
+  fi
   normalize_tree "$root"
   dpkg-deb --root-owner-group -Zxz --build "$root" "$OUT/zorbi_${VERSION}_$architecture.deb" >/dev/null
 }
