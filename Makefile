@@ -1,12 +1,14 @@
 # The two entry points of the project:
 #   make test   configure, build and run every test
 #   make demo   build and run the generator on the shipped sample templates
+# and the release files:
+#   make dist   packages and archives for every platform into dist/ (MAINTAINER="Name <address>")
 BUILD_DIR ?= build
 ZORBI_WERROR ?= OFF
 ZORBI_SANITIZE ?= OFF
 JOBS ?= $(shell nproc)
 
-.PHONY: all build test demo clean
+.PHONY: all build test demo dist clean
 
 all: build
 
@@ -22,6 +24,13 @@ test: build
 
 demo: build
 	BUILD_DIR=$(BUILD_DIR) bash scripts/demo.sh
+
+# MAINTAINER and DIST_PLATFORMS reach the script through the environment,
+# never through the shell line.
+dist: export MAINTAINER := $(MAINTAINER)
+dist: export DIST_PLATFORMS := $(DIST_PLATFORMS)
+dist:
+	JOBS=$(JOBS) ZORBI_WERROR=$(ZORBI_WERROR) bash scripts/dist.sh
 
 clean:
 	rm -rf $(BUILD_DIR)
