@@ -26,7 +26,7 @@ set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE ONLY)
 set(CMAKE_EXE_LINKER_FLAGS_INIT "-static -static-libgcc -static-libstdc++")
 
 # Test programs are run under wine when one is there.
-find_program(ZORBI_WINE NAMES wine64 wine)
+find_program(ZORBI_WINE NAMES wine wine64 PATHS /usr/lib/wine)
 if(ZORBI_WINE)
   set(CMAKE_CROSSCOMPILING_EMULATOR ${ZORBI_WINE})
 endif()
