@@ -13,7 +13,8 @@ bool IsBlankRecord(const std::vector<std::string>& fields) {
   });
 }
 
-// [+-] digits [. digits] [e [+-] digits], nothing else.
+// [+-] digits [. digits] [e [+-] digits], then nothing, or a blank and a
+// unit of letters, digits and "/*%.^ ".
 bool IsPlainNumber(std::string_view text) {
   std::size_t i = 0;
   auto digits = [&] {
@@ -33,7 +34,12 @@ bool IsPlainNumber(std::string_view text) {
     if (i < text.size() && (text[i] == '+' || text[i] == '-')) ++i;
     if (digits() == 0) return false;
   }
-  return i == text.size();
+  if (i == text.size()) return true;
+  if (text[i] != ' ') return false;
+  return std::all_of(text.begin() + static_cast<long>(i), text.end(), [](char c) {
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') ||
+           std::string_view("/*%.^ ").find(c) != std::string_view::npos;
+  });
 }
 
 }  // namespace

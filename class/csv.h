@@ -33,7 +33,8 @@ char GuessCsvSeparator(std::string_view header);
 std::string CsvLine(const std::vector<std::string>& cells);
 
 // A cell that came from a student: text that a spreadsheet would take for a
-// formula (beginning with "=", "+", "-" or "@", and not a plain number) gets
+// formula (beginning with "=", "+", "-" or "@", and not a plain number with
+// perhaps a unit behind it) gets
 // an apostrophe in front, so that opening the file runs nothing.
 std::string InertCell(std::string_view text);
 

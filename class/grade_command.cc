@@ -18,6 +18,7 @@
 #include "class/student_id.h"
 #include "common/text_file.h"
 #include "common/write_all.h"
+#include "generator/variant_line_table.h"
 
 namespace zorbi {
 namespace {
@@ -163,8 +164,9 @@ int RunGradeCommand(const std::vector<std::string>& arguments) {
       sheet_path = sheets.front();
     }
     if (sheet_path.empty()) {
-      grades.WriteLine(CsvLine({student.id, student.name, std::to_string(static_cast<int>(student.variant)), "0", "",
-                                row.status, "", ""}));
+      row.total = static_cast<int>(LineTableFor(student.variant).output_rows.size());
+      grades.WriteLine(CsvLine({student.id, student.name, std::to_string(static_cast<int>(student.variant)), "0",
+                                std::to_string(row.total), row.status, "", ""}));
       rows.push_back(std::move(row));
       continue;
     }

@@ -24,11 +24,18 @@ constexpr std::string_view kStyle =
     "@media print{body{max-width:none;font-size:10pt}.scroll{overflow:visible}pre{background:none}"
     "section{break-before:page;page-break-before:always}"
     "thead{display:table-header-group}tr{break-inside:avoid;page-break-inside:avoid}"
-    "mark{border-bottom:2px solid #000}}";
+    "mark{border-bottom:2px solid #000}}"
+    // A phone shows each student as a card of labelled lines.
+    "@media screen and (max-width:40em){#grades,#grades tbody,#grades tr,#grades td{display:block}"
+    "#grades thead{display:none}#grades tr{border:1px solid #999;margin:.6em 0}"
+    "#grades td{border:none;padding:.1em .5em;text-align:left}"
+    "#grades td::before{content:attr(data-label) \": \";font-weight:bold}}";
 
-std::string Cell(const std::string& text, const char* cell_class = nullptr) {
-  std::string cell = cell_class ? std::string("<td class=\"") + cell_class + "\">" : std::string("<td>");
-  return cell + HtmlText(text) + "</td>";
+// A cell of the class table; `label` heads it where a phone shows the row as a card.
+std::string Cell(const char* label, const std::string& html, const char* cell_class = nullptr) {
+  std::string cell = std::string("<td data-label=\"") + label + "\"";
+  if (cell_class) cell += std::string(" class=\"") + cell_class + "\"";
+  return cell + ">" + html + "</td>";
 }
 
 }  // namespace
@@ -76,10 +83,13 @@ void WriteReport(const ClassFolder& folder, const std::vector<GradeRow>& rows,
     std::string name = row.graded ? "<a href=\"#s-" + HtmlText(student.id) + "\">" + HtmlText(student.name) + "</a>"
                                   : HtmlText(student.name);
     bool complete = row.graded && row.accepted == row.total;
-    page.WriteLine(std::string("<tr class=\"student") + (complete ? "" : " incomplete") + "\"><td>" + name + "</td>" +
-                   Cell(student.id) + Cell(std::to_string(static_cast<int>(student.variant)), "number") +
-                   Cell(std::to_string(row.accepted), "number accepted") +
-                   Cell(std::to_string(row.total), "number total") + Cell(row.status) + Cell(row.wrong) + "</tr>");
+    page.WriteLine(std::string("<tr class=\"student") + (complete ? "" : " incomplete") + "\">" +
+                   Cell("Name", name, "name") + Cell("id", HtmlText(student.id), "id") +
+                   Cell("Variant", std::to_string(static_cast<int>(student.variant)), "number variant") +
+                   Cell("Accepted", std::to_string(row.accepted), "number accepted") +
+                   Cell("Total", std::to_string(row.total), "number total") +
+                   Cell("Status", HtmlText(row.status), "status") + Cell("Wrong results", HtmlText(row.wrong), "wrong") +
+                   "</tr>");
   }
   page.WriteLine("</tbody></table></div>");
   if (!left_out.empty()) {
