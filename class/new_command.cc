@@ -158,7 +158,8 @@ class Plan {
       }
       auto [place, added] = taken.emplace(IdFolding(planned.student.id), Who(planned.student));
       if (!added)
-        Problem(planned.entry->line, "the id \"" + planned.student.id + "\" is already " + place->second + "'s");
+        Problem(planned.entry->line, "the id \"" + planned.student.id + "\" of " + planned.student.name +
+                                         " is already that of " + place->second);
       else
         place->second += " on line " + std::to_string(planned.entry->line);
     }
