@@ -18,7 +18,8 @@ std::string ReadFileWhole(const std::string& path, std::size_t limit, uint16_t s
 void CopyLinesInto(const std::string& path, TextWriter& out, uint16_t segment);
 
 // True when the two files hold the same bytes; false too when either cannot
-// be read. Reads both in pieces, so any size passes in constant memory.
+// be opened (a failed read stops). Reads both in pieces, so any size passes
+// in constant memory.
 bool SameFileBytes(const std::string& first, const std::string& second);
 
 }  // namespace zorbi

@@ -1,14 +1,129 @@
+// The host's services on POSIX systems.
+#include "common/platform.h"
+
+#include <fcntl.h>
 #include <sys/random.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
-#include <string_view>
 
 #include "common/failure_stop.h"
-#include "common/platform.h"
 #include "common/write_all.h"
 
 namespace zorbi {
+
+// ---- Files ----
+
+namespace {
+
+constexpr mode_t kNewFileMode = 0666;  // narrowed by the user's umask
+
+int Descriptor(HostFile file) { return static_cast<int>(file); }
+
+// Opens `path`; the outcome is 0 or errno, the descriptor goes to `*file`.
+int OpenRetrying(const std::string& path, int flags, HostFile* file) {
+  int fd;
+  do {
+    fd = ::open(path.c_str(), flags | O_CLOEXEC, kNewFileMode);
+  } while (fd < 0 && errno == EINTR);
+  *file = fd < 0 ? kNoFile : fd;
+  return fd < 0 ? errno : 0;
+}
+
+}  // namespace
+
+int OpenFileForReading(const std::string& path, HostFile* file) {
+  if (int error = OpenRetrying(path, O_RDONLY, file)) return error;
+  struct stat info;
+  if (::fstat(Descriptor(*file), &info) != 0) return errno;
+  return S_ISDIR(info.st_mode) ? EISDIR : 0;
+}
+
+int CreateFileForWriting(const std::string& path, HostFile* file) {
+  return OpenRetrying(path, O_WRONLY | O_CREAT | O_TRUNC, file);
+}
+
+int CreateFileRefusingLink(const std::string& path, HostFile* file) {
+  int error = OpenRetrying(path, O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW, file);
+  // The host says ELOOP both for a link at the end of the path and for a
+  // loop of links before it; only the first is a link in the file's place.
+  if (error == ELOOP) {
+    struct stat info;
+    if (::lstat(path.c_str(), &info) == 0 && S_ISLNK(info.st_mode)) return kErrorSymbolicLink;
+  }
+  return error;
+}
+
+int OpenFileForAppending(const std::string& path, HostFile* file) {
+  int open_error = OpenRetrying(path, O_RDWR, file);
+  if (open_error == 0) return 0;
+  // A missing file has nothing to lose; a file that exists but would not
+  // open (a fault of the device, a file that may be written but not read)
+  // is not made anew, and the first failure is the outcome.
+  if (open_error == ENOENT) return OpenRetrying(path, O_WRONLY | O_CREAT | O_TRUNC, file);
+  int create_error = OpenRetrying(path, O_WRONLY | O_CREAT | O_EXCL, file);
+  return create_error == EEXIST ? open_error : create_error;
+}
+
+int ReadFromFile(HostFile file, void* buffer, std::size_t size, std::size_t* got) {
+  ssize_t n;
+  do {
+    n = ::read(Descriptor(file), buffer, size);
+  } while (n < 0 && errno == EINTR);
+  *got = n < 0 ? 0 : static_cast<std::size_t>(n);
+  return n < 0 ? errno : 0;
+}
+
+int ReadFromFileAt(HostFile file, std::int64_t offset, void* buffer, std::size_t size, std::size_t* got) {
+  char* bytes = static_cast<char*>(buffer);
+  *got = 0;
+  while (*got < size) {
+    ssize_t n = ::pread(Descriptor(file), bytes + *got, size - *got, static_cast<off_t>(offset) + static_cast<off_t>(*got));
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) return errno;
+    if (n == 0) break;
+    *got += static_cast<std::size_t>(n);
+  }
+  return 0;
+}
+
+int WriteToFile(HostFile file, const void* data, std::size_t size) {
+  const char* bytes = static_cast<const char*>(data);
+  std::size_t done = 0;
+  while (done < size) {
+    ssize_t n = ::write(Descriptor(file), bytes + done, size - done);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) return errno;
+    if (n == 0) return ENOSPC;
+    done += static_cast<std::size_t>(n);
+  }
+  return 0;
+}
+
+int FileLength(HostFile file, std::int64_t* length) {
+  struct stat info;
+  *length = 0;
+  if (::fstat(Descriptor(file), &info) != 0) return errno;
+  if (S_ISREG(info.st_mode)) *length = info.st_size;
+  return 0;
+}
+
+int TruncateFile(HostFile file, std::int64_t length) {
+  return ::ftruncate(Descriptor(file), static_cast<off_t>(length)) == 0 ? 0 : errno;
+}
+
+int SeekFileToEnd(HostFile file) {
+  if (::lseek(Descriptor(file), 0, SEEK_END) >= 0) return 0;
+  // A pipe or a terminal has no position: writing goes on where it is.
+  return errno == ESPIPE ? 0 : errno;
+}
+
+int CloseFile(HostFile file) {
+  // After an interrupted close the descriptor is gone all the same.
+  if (::close(Descriptor(file)) != 0 && errno != EINTR) return errno;
+  return 0;
+}
 
 // ---- Secure random bytes ----
 

@@ -1,30 +1,15 @@
 #include "common/text_file.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <algorithm>
-#include <cerrno>
 #include <cstring>
 
 #include "common/failure_stop.h"
-#include "common/host_error.h"
 
 namespace zorbi {
 namespace {
 
 constexpr std::size_t kBufferSize = 64 * 1024;
-constexpr off_t kCtrlZTail = 128;  // how far back OpenAppendOrCreate looks for a Ctrl-Z
-constexpr mode_t kNewFileMode = 0666;  // narrowed by the user's umask
-
-int OpenRetrying(const char* path, int flags) {
-  int fd;
-  do {
-    fd = ::open(path, flags | O_CLOEXEC, kNewFileMode);
-  } while (fd < 0 && errno == EINTR);
-  return fd;
-}
+constexpr std::int64_t kCtrlZTail = 128;  // how far back OpenAppendOrCreate looks for a Ctrl-Z
 
 }  // namespace
 
@@ -34,7 +19,7 @@ TextReader::TextReader(std::string path, uint16_t segment)
     : path_(std::move(path)), segment_(segment), buffer_(new char[kBufferSize]) {}
 
 TextReader::~TextReader() {
-  if (fd_ >= 0) ::close(fd_);
+  if (file_ != kNoFile) CloseFile(file_);
 }
 
 void TextReader::Fail(int error, uint16_t operation) const {
@@ -42,23 +27,16 @@ void TextReader::Fail(int error, uint16_t operation) const {
 }
 
 void TextReader::Open() {
-  fd_ = OpenRetrying(path_.c_str(), O_RDONLY);
-  if (fd_ < 0) Fail(errno, kOpOpen);
-  struct stat info;
-  if (::fstat(fd_, &info) != 0) Fail(errno, kOpOpen);
-  if (S_ISDIR(info.st_mode)) Fail(EISDIR, kOpOpen);
+  if (int error = OpenFileForReading(path_, &file_)) Fail(error, kOpOpen);
   begin_ = end_ = 0;
 }
 
 bool TextReader::Fill(uint16_t operation) {
   if (begin_ < end_) return true;
-  ssize_t got;
-  do {
-    got = ::read(fd_, buffer_.get(), kBufferSize);
-  } while (got < 0 && errno == EINTR);
-  if (got < 0) Fail(errno, operation);
+  std::size_t got;
+  if (int error = ReadFromFile(file_, buffer_.get(), kBufferSize, &got)) Fail(error, operation);
   begin_ = 0;
-  end_ = static_cast<std::size_t>(got);
+  end_ = got;
   return got > 0;
 }
 
@@ -87,9 +65,9 @@ std::string TextReader::ReadLine() {
 }
 
 void TextReader::Close() {
-  int fd = fd_;
-  fd_ = -1;
-  if (::close(fd) != 0 && errno != EINTR) Fail(errno, kOpClose);
+  HostFile file = file_;
+  file_ = kNoFile;
+  if (int error = CloseFile(file)) Fail(error, kOpClose);
 }
 
 // ---- TextWriter ----
@@ -98,7 +76,7 @@ TextWriter::TextWriter(std::string path, uint16_t segment)
     : path_(std::move(path)), segment_(segment), buffer_(new char[kBufferSize]) {}
 
 TextWriter::~TextWriter() {
-  if (fd_ >= 0) ::close(fd_);
+  if (file_ != kNoFile) CloseFile(file_);
 }
 
 void TextWriter::Fail(int error, uint16_t operation) const {
@@ -106,62 +84,29 @@ void TextWriter::Fail(int error, uint16_t operation) const {
 }
 
 void TextWriter::Create() {
-  fd_ = OpenRetrying(path_.c_str(), O_WRONLY | O_CREAT | O_TRUNC);
-  if (fd_ < 0) Fail(errno, kOpCreate);
+  if (int error = CreateFileForWriting(path_, &file_)) Fail(error, kOpCreate);
   used_ = 0;
 }
 
 void TextWriter::OpenAppendOrCreate() {
-  fd_ = OpenRetrying(path_.c_str(), O_RDWR);
-  if (fd_ < 0) {
-    // The file is made anew. A missing file has nothing to lose; a file that
-    // exists but would not open (a fault of the device, a file that may be
-    // written but not read) keeps its content, and the first failure is the
-    // outcome.
-    int open_error = errno;
-    if (open_error == ENOENT) {
-      fd_ = OpenRetrying(path_.c_str(), O_WRONLY | O_CREAT | O_TRUNC);
-      if (fd_ < 0) Fail(errno, kOpAppendOrCreate);
-    } else {
-      fd_ = OpenRetrying(path_.c_str(), O_WRONLY | O_CREAT | O_EXCL);
-      if (fd_ < 0) Fail(errno == EEXIST ? open_error : errno, kOpAppendOrCreate);
-    }
-    used_ = 0;
-    return;
-  }
-  struct stat info;
-  if (::fstat(fd_, &info) != 0) Fail(errno, kOpAppendOrCreate);
-  off_t end = S_ISREG(info.st_mode) ? info.st_size : 0;
-  off_t tail_start = std::max<off_t>(0, end - kCtrlZTail);
+  used_ = 0;
+  if (int error = OpenFileForAppending(path_, &file_)) Fail(error, kOpAppendOrCreate);
+  std::int64_t end;
+  if (int error = FileLength(file_, &end)) Fail(error, kOpAppendOrCreate);
+  const std::int64_t tail_start = std::max<std::int64_t>(0, end - kCtrlZTail);
   char tail[kCtrlZTail];
-  std::size_t tail_length = static_cast<std::size_t>(end - tail_start);
-  std::size_t got = 0;
-  while (got < tail_length) {
-    ssize_t n = ::pread(fd_, tail + got, tail_length - got, tail_start + static_cast<off_t>(got));
-    if (n < 0 && errno == EINTR) continue;
-    if (n < 0) Fail(errno, kOpAppendOrCreate);
-    if (n == 0) break;
-    got += static_cast<std::size_t>(n);
-  }
+  std::size_t got;
+  if (int error = ReadFromFileAt(file_, tail_start, tail, static_cast<std::size_t>(end - tail_start), &got))
+    Fail(error, kOpAppendOrCreate);
   const char* ctrl_z = static_cast<const char*>(std::memchr(tail, kCtrlZ, got));
   if (ctrl_z != nullptr) {
-    end = tail_start + (ctrl_z - tail);
-    if (::ftruncate(fd_, end) != 0) Fail(errno, kOpAppendOrCreate);
+    if (int error = TruncateFile(file_, tail_start + (ctrl_z - tail))) Fail(error, kOpAppendOrCreate);
   }
-  if (::lseek(fd_, 0, SEEK_END) < 0 && S_ISREG(info.st_mode)) Fail(errno, kOpAppendOrCreate);
-  used_ = 0;
+  if (int error = SeekFileToEnd(file_)) Fail(error, kOpAppendOrCreate);
 }
 
 void TextWriter::Flush(uint16_t operation) {
-  std::size_t done = 0;
-  while (done < used_) {
-    ssize_t n = ::write(fd_, buffer_.get() + done, used_ - done);
-    if (n < 0 && errno == EINTR) continue;
-    if (n < 0) Fail(errno, operation);
-    // A write that stores nothing is a full disk.
-    if (n == 0) Fail(ENOSPC, operation);
-    done += static_cast<std::size_t>(n);
-  }
+  if (int error = WriteToFile(file_, buffer_.get(), used_)) Fail(error, operation);
   used_ = 0;
 }
 
@@ -180,9 +125,9 @@ void TextWriter::WriteLine(std::string_view text) {
 
 void TextWriter::Close() {
   Flush(kOpClose);
-  int fd = fd_;
-  fd_ = -1;
-  if (::close(fd) != 0 && errno != EINTR) Fail(errno, kOpClose);
+  HostFile file = file_;
+  file_ = kNoFile;
+  if (int error = CloseFile(file)) Fail(error, kOpClose);
 }
 
 }  // namespace zorbi

@@ -15,6 +15,8 @@
 #include <string>
 #include <string_view>
 
+#include "common/platform.h"
+
 namespace zorbi {
 
 inline constexpr std::size_t kMaxLineLength = 255;
@@ -55,7 +57,7 @@ class TextReader {
 
   std::string path_;
   uint16_t segment_;
-  int fd_ = -1;
+  HostFile file_ = kNoFile;
   std::unique_ptr<char[]> buffer_;
   std::size_t begin_ = 0;
   std::size_t end_ = 0;
@@ -87,7 +89,7 @@ class TextWriter {
 
   std::string path_;
   uint16_t segment_;
-  int fd_ = -1;
+  HostFile file_ = kNoFile;
   std::unique_ptr<char[]> buffer_;
   std::size_t used_ = 0;
 };

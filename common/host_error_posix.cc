@@ -1,8 +1,10 @@
-#include "common/host_error.h"
+// The POSIX table of host errors: errno values onto failure codes.
+#include "common/platform.h"
 
 #include <sys/stat.h>
 
 #include <cerrno>
+#include <string>
 
 #include "common/failure_stop.h"
 
@@ -34,6 +36,7 @@ constexpr HostErrorRow kHostErrors[] = {
     {ENODEV, kDriveNotReady},
     {ENOMEDIUM, kDriveNotReady},
     {EIO, kGeneralFailure},
+    {kErrorSymbolicLink, kAccessDenied},  // a symbolic link refused in the place of a file
 };
 
 // The directory part of `path` (everything up to its last slash), or "" when
