@@ -2,6 +2,7 @@
 #pragma once
 
 #include <string>
+#include <utility>
 
 #include "checker/protocol_line.h"
 
@@ -9,9 +10,11 @@ namespace zorbi {
 
 // Reads `key` and `sheet` and writes `protocol`. A line source offers
 // AtEnd() and ReadLine(), a line sink WriteLine(); TextReader and TextWriter
-// are the ones of a run, and any in-memory pair will do as well.
-template <typename LineSource, typename LineSink>
-void WriteProtocol(LineSource& key, LineSource& sheet, LineSink& protocol) {
+// are the ones of a run, and any in-memory pair will do as well. After each
+// pair's protocol line is written, `on_pair` (key line, sheet line, protocol
+// line) sees the pair, for whoever wants more than the protocol tells.
+template <typename KeySource, typename SheetSource, typename LineSink, typename PairObserver>
+void WriteProtocol(KeySource& key, SheetSource& sheet, LineSink& protocol, PairObserver&& on_pair) {
   std::string key_line;
   std::string sheet_line;
 
@@ -43,8 +46,15 @@ void WriteProtocol(LineSource& key, LineSource& sheet, LineSink& protocol) {
     sheet_marker_seen = ContainsMarkerProbe(sheet_line);
     key_line = key.ReadLine();
     key_marker_seen = ContainsMarkerProbe(key_line);
-    protocol.WriteLine(MakeProtocolLine(key_line, sheet_line));
+    std::string protocol_line = MakeProtocolLine(key_line, sheet_line);
+    protocol.WriteLine(protocol_line);
+    on_pair(std::as_const(key_line), std::as_const(sheet_line), std::as_const(protocol_line));
   }
+}
+
+template <typename LineSource, typename LineSink>
+void WriteProtocol(LineSource& key, LineSource& sheet, LineSink& protocol) {
+  WriteProtocol(key, sheet, protocol, [](const std::string&, const std::string&, const std::string&) {});
 }
 
 }  // namespace zorbi

@@ -150,4 +150,11 @@ WaitOutcome WaitForKey(int input, std::optional<std::chrono::milliseconds> limit
 // when that locale cannot be selected, so that only its name is left.
 std::optional<std::string> SelectedCodeSet();
 
+// ---- Secure random bytes ----
+
+// Fills `buffer` with `size` bytes from the host's secure random source, for
+// secrets such as new passwords. A source that fails stops the program: a
+// secret is never made from weaker bytes.
+void SecureRandomBytes(void* buffer, std::size_t size);
+
 }  // namespace zorbi

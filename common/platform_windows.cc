@@ -5,9 +5,12 @@
 #include "common/platform.h"
 
 #include <windows.h>
+// After windows.h, which it needs.
+#include <bcrypt.h>
 
 #include <fcntl.h>
 #include <io.h>
+#include <unistd.h>
 
 #include <cstdlib>
 #include <vector>
@@ -435,6 +438,22 @@ std::optional<std::string> SelectedCodeSet() {
   // The picture's session switches the console to UTF-8; a file or a pipe
   // gets the same bytes.
   return std::string("UTF-8");
+}
+
+// ---- Secure random bytes ----
+
+void SecureRandomBytes(void* buffer, std::size_t size) {
+  auto* bytes = static_cast<unsigned char*>(buffer);
+  std::size_t done = 0;
+  while (done < size) {
+    ULONG piece = static_cast<ULONG>(size - done < kLargestTransfer ? size - done : kLargestTransfer);
+    // The system's preferred generator, the one it seeds and reseeds itself.
+    if (!BCRYPT_SUCCESS(BCryptGenRandom(nullptr, bytes + done, piece, BCRYPT_USE_SYSTEM_PREFERRED_RNG))) {
+      WriteAll(STDERR_FILENO, "The system's secure random source failed; no password was made.\n");
+      StopWithError(kGeneralFailure, {0x00F0, 0x0010});
+    }
+    done += piece;
+  }
 }
 
 }  // namespace zorbi

@@ -6,13 +6,13 @@
 namespace zorbi {
 
 void WriteAllFiles(const OutputFileSet& files, ProblemVariant variant, const CapacitorInputs& inputs,
-                   const CapacitorResults& results) {
+                   const CapacitorResults& results, std::optional<std::string_view> sheet_first_line) {
   WriteAssignmentSheet(files.template_path, files.sheet_s, OpenMode::Create, variant, inputs, results,
-                       kSheetSFile);
+                       kSheetSFile, sheet_first_line);
   WriteAssignmentSheet(files.template_path, files.sheet_z, OpenMode::AppendOrCreate, variant, inputs, results,
-                       kSheetZFile);
+                       kSheetZFile, sheet_first_line);
   WriteAssignmentSheet(files.template_path, files.sheet_st, OpenMode::Create, variant, inputs, results,
-                       kSheetStFile);
+                       kSheetStFile, sheet_first_line);
   WriteSolutionKey(files.solution_u, OpenMode::Create, variant, inputs, results, kSolutionUFile);
   WriteSolutionKey(files.solution_v, OpenMode::AppendOrCreate, variant, inputs, results, kSolutionVFile);
 }
