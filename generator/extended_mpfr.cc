@@ -25,9 +25,15 @@ constexpr mpfr_prec_t kPrecision = 64;
 constexpr mpfr_exp_t kEmax = 16384;
 constexpr mpfr_exp_t kEmin = -16382 - 63 + 1;
 
+// MPFR keeps its range per thread; nothing else in the programs uses MPFR,
+// so each thread sets it once.
+thread_local bool range_set = false;
+
 void UseExtendedRange() {
-  if (mpfr_get_emin() != kEmin) mpfr_set_emin(kEmin);
-  if (mpfr_get_emax() != kEmax) mpfr_set_emax(kEmax);
+  if (range_set) return;
+  mpfr_set_emin(kEmin);
+  mpfr_set_emax(kEmax);
+  range_set = true;
 }
 
 }  // namespace
@@ -85,6 +91,11 @@ class ExtendedMpfr {
     mp_limb_t limb_ = 0;
     mpfr_t number_;
   };
+
+  static bool Identical(const Extended& a, const Extended& b) {
+    return a.kind_ == b.kind_ && a.negative_ == b.negative_ && a.exponent_ == b.exponent_ &&
+           a.significand_ == b.significand_;
+  }
 
  private:
   static int KindOf(const Extended& value) {
@@ -145,7 +156,30 @@ bool operator>=(const Extended& a, const Extended& b) {
 }
 bool operator==(const Extended& a, const Extended& b) { return mpfr_equal_p(View(a).get(), View(b).get()) != 0; }
 
-Extended Ln(const Extended& value) { return Unary<mpfr_log>(value); }
+// A formula takes the logarithm of the same few values again and again (the
+// bounds of the draws, a2_ratio and a3_a2 in every layer sum), and MPFR's
+// logarithm costs as much as a hundred products; so the last results are
+// kept, by argument, per thread. The same argument gives the same bits either way.
+namespace {
+
+struct LnMemo {
+  bool used = false;
+  Extended argument;
+  Extended result;
+};
+thread_local LnMemo ln_memo[32];
+
+
+}  // namespace
+
+Extended Ln(const Extended& value) {
+  const ExtendedParts parts = PartsOf(value);
+  const uint64_t mixed = (parts.significand ^ static_cast<uint64_t>(parts.exponent)) * 0x9E3779B97F4A7C15u;
+  LnMemo& memo = ln_memo[mixed >> 59];
+  if (memo.used && ExtendedMpfr::Identical(memo.argument, value)) return memo.result;
+  memo = {true, value, Unary<mpfr_log>(value)};
+  return memo.result;
+}
 Extended Exp(const Extended& value) { return Unary<mpfr_exp>(value); }
 
 void Store(double& field, const Extended& value) {
