@@ -8,13 +8,25 @@
 
 namespace zorbi {
 
+// Which of the four tests ended the result walk.
+enum class WalkEnd { kKeyAtEnd, kKeyMarker, kSheetAtEnd, kSheetMarker };
+
+// How the result walk went: the pairs it judged and the test that ended it.
+// With files of one assignment it ends at the key's end or its closing
+// marker; an end on the sheet's side means the sheet's result section was
+// the shorter one.
+struct ProtocolOutcome {
+  int pairs_judged = 0;
+  WalkEnd end = WalkEnd::kKeyAtEnd;
+};
+
 // Reads `key` and `sheet` and writes `protocol`. A line source offers
 // AtEnd() and ReadLine(), a line sink WriteLine(); TextReader and TextWriter
 // are the ones of a run, and any in-memory pair will do as well. After each
 // pair's protocol line is written, `on_pair` (key line, sheet line, protocol
 // line) sees the pair, for whoever wants more than the protocol tells.
 template <typename KeySource, typename SheetSource, typename LineSink, typename PairObserver>
-void WriteProtocol(KeySource& key, SheetSource& sheet, LineSink& protocol, PairObserver&& on_pair) {
+ProtocolOutcome WriteProtocol(KeySource& key, SheetSource& sheet, LineSink& protocol, PairObserver&& on_pair) {
   std::string key_line;
   std::string sheet_line;
 
@@ -37,11 +49,24 @@ void WriteProtocol(KeySource& key, SheetSource& sheet, LineSink& protocol, PairO
   // of the last pair was a marker line. The four tests keep their order.
   sheet_marker_seen = false;
   key_marker_seen = false;
+  ProtocolOutcome outcome;
   while (true) {
-    if (key.AtEnd()) break;
-    if (key_marker_seen) break;
-    if (sheet.AtEnd()) break;
-    if (sheet_marker_seen) break;
+    if (key.AtEnd()) {
+      outcome.end = WalkEnd::kKeyAtEnd;
+      return outcome;
+    }
+    if (key_marker_seen) {
+      outcome.end = WalkEnd::kKeyMarker;
+      return outcome;
+    }
+    if (sheet.AtEnd()) {
+      outcome.end = WalkEnd::kSheetAtEnd;
+      return outcome;
+    }
+    if (sheet_marker_seen) {
+      outcome.end = WalkEnd::kSheetMarker;
+      return outcome;
+    }
     sheet_line = sheet.ReadLine();
     sheet_marker_seen = ContainsMarkerProbe(sheet_line);
     key_line = key.ReadLine();
@@ -49,12 +74,13 @@ void WriteProtocol(KeySource& key, SheetSource& sheet, LineSink& protocol, PairO
     std::string protocol_line = MakeProtocolLine(key_line, sheet_line);
     protocol.WriteLine(protocol_line);
     on_pair(std::as_const(key_line), std::as_const(sheet_line), std::as_const(protocol_line));
+    ++outcome.pairs_judged;
   }
 }
 
 template <typename LineSource, typename LineSink>
-void WriteProtocol(LineSource& key, LineSource& sheet, LineSink& protocol) {
-  WriteProtocol(key, sheet, protocol, [](const std::string&, const std::string&, const std::string&) {});
+ProtocolOutcome WriteProtocol(LineSource& key, LineSource& sheet, LineSink& protocol) {
+  return WriteProtocol(key, sheet, protocol, [](const std::string&, const std::string&, const std::string&) {});
 }
 
 }  // namespace zorbi

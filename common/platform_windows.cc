@@ -109,17 +109,20 @@ int CreateFileRefusingLink(const std::string& path, HostFile* file) {
 }
 
 int OpenFileForAppending(const std::string& path, HostFile* file) {
-  int open_error = Open(path, GENERIC_READ | GENERIC_WRITE, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, file);
-  if (open_error == 0) return 0;
-  // A missing file has nothing to lose; a file that exists but would not
-  // open (a fault of the device, a file that may be written but not read)
-  // is not made anew, and the first failure is the outcome. A file that
-  // another run creates in between is opened as it is, never emptied.
-  if (open_error == ERROR_FILE_NOT_FOUND) {
-    return Open(path, GENERIC_READ | GENERIC_WRITE, OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, file);
+  // An existing file is opened as it is; only a missing one is created, and
+  // never emptied, so a file another run has just made keeps its content.
+  // A file that exists but would not open (a fault of the device, a file
+  // that may be written but not read) is never made anew.
+  int error = Open(path, GENERIC_READ | GENERIC_WRITE, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, file);
+  if (error == ERROR_FILE_NOT_FOUND) {
+    error = Open(path, GENERIC_READ | GENERIC_WRITE, OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, file);
   }
-  int create_error = Open(path, GENERIC_READ | GENERIC_WRITE, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, file);
-  return create_error == ERROR_FILE_EXISTS ? open_error : create_error;
+  if (error != 0) return error;
+  // An exclusive lock on every byte the file has or will have, waited for,
+  // held until CloseFile. Network folders pass it on to their server.
+  OVERLAPPED from_start{};
+  if (!LockFileEx(Handle(*file), LOCKFILE_EXCLUSIVE_LOCK, 0, MAXDWORD, MAXDWORD, &from_start)) return LastError();
+  return 0;
 }
 
 int ReadFromFile(HostFile file, void* buffer, std::size_t size, std::size_t* got) {
@@ -174,6 +177,7 @@ int FileLength(HostFile file, std::int64_t* length) {
 }
 
 int TruncateFile(HostFile file, std::int64_t length) {
+  if (!IsDiskFile(file)) return 0;
   // SetEndOfFile cuts at the position; the position is put back after, as
   // ftruncate leaves it.
   LARGE_INTEGER before;
@@ -190,7 +194,46 @@ int SeekFileToEnd(HostFile file) {
   return SetFilePointerEx(Handle(file), zero, nullptr, FILE_END) ? 0 : LastError();
 }
 
-int CloseFile(HostFile file) { return CloseHandle(Handle(file)) ? 0 : LastError(); }
+int CloseFile(HostFile file) {
+  // The lock of OpenFileForAppending ends here and now: left to the close,
+  // the system may end it only some time later. A file without one says
+  // ERROR_NOT_LOCKED, which is no failure.
+  OVERLAPPED from_start{};
+  UnlockFileEx(Handle(file), 0, MAXDWORD, MAXDWORD, &from_start);
+  return CloseHandle(Handle(file)) ? 0 : LastError();
+}
+
+bool IsDirectory(const std::string& path) {
+  DWORD attributes = GetFileAttributesA(path.c_str());
+  return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
+}
+
+void EnsureStandardStreams() {
+  for (int fd : {0, 1, 2}) {
+    if (_get_osfhandle(fd) != -1 && _get_osfhandle(fd) != -2) continue;  // -2: no handle behind it
+    int null_device = _open("NUL", fd == 0 ? _O_RDONLY | _O_BINARY : _O_WRONLY | _O_BINARY);
+    if (null_device >= 0 && null_device != fd) {
+      _dup2(null_device, fd);
+      _close(null_device);
+    }
+    _setmode(fd, _O_BINARY);
+  }
+}
+
+std::string HostErrorText(int error) {
+  if (error == kErrorSymbolicLink) return "a symbolic link; nothing is written through it";
+  char* text = nullptr;
+  DWORD length = FormatMessageA(FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
+                                nullptr, static_cast<DWORD>(error), 0, reinterpret_cast<char*>(&text), 0, nullptr);
+  std::string words = length > 0 ? std::string(text, length) : "Windows error " + std::to_string(error);
+  if (text != nullptr) LocalFree(text);
+  // The system's sentence ends in a full stop and a line end; the line
+  // around it has its own.
+  while (!words.empty() && (words.back() == '\r' || words.back() == '\n' || words.back() == ' ' || words.back() == '.')) {
+    words.pop_back();
+  }
+  return words;
+}
 
 // ---- Console ----
 
