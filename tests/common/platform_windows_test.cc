@@ -1,8 +1,11 @@
-// The Windows table of host errors, row by row, and the file calls on the
-// host's own conditions (run under wine in CI).
+// The Windows table of host errors, row by row, and the platform's file
+// calls on the host's own conditions (run under wine in CI).
 #include <windows.h>
 
+#include <atomic>
+#include <chrono>
 #include <string>
+#include <thread>
 
 #include <gtest/gtest.h>
 
@@ -112,6 +115,31 @@ TEST(WindowsFiles, CreateRefusingLinkEmptiesAnOrdinaryFile) {
   ASSERT_EQ(WriteToFile(file, "a\r\n", 3), 0);
   ASSERT_EQ(CloseFile(file), 0);
   EXPECT_EQ(ReadFileBytes(dir / "p.txt"), "a\r\n");
+}
+
+TEST(WindowsFiles, AppendingWaitsForTheLockOfAnotherAppend) {
+  TempDir dir;
+  const std::string path = dir / "v.dat";
+  HostFile first = kNoFile;
+  ASSERT_EQ(OpenFileForAppending(path, &first), 0);
+  std::atomic<bool> first_closed = false;
+  std::atomic<bool> second_saw_close = false;
+  std::thread second([&] {
+    HostFile file = kNoFile;
+    if (OpenFileForAppending(path, &file) != 0) return;
+    second_saw_close = first_closed.load();
+    std::size_t got = 0;
+    char bytes[8] = {};
+    ReadFromFileAt(file, 0, bytes, sizeof bytes, &got);
+    EXPECT_EQ(std::string(bytes, got), "first\r\n");  // nothing of the first run was emptied
+    CloseFile(file);
+  });
+  std::this_thread::sleep_for(std::chrono::milliseconds(200));
+  ASSERT_EQ(WriteToFile(first, "first\r\n", 7), 0);
+  first_closed = true;
+  ASSERT_EQ(CloseFile(first), 0);
+  second.join();
+  EXPECT_TRUE(second_saw_close) << "the second append went on while the first held the file";
 }
 
 }  // namespace
