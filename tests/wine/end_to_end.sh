@@ -2,7 +2,8 @@
 # The Windows programs under wine against the Linux ones: for one assignment
 # of each variant, generate (given and prompted password, appended
 # collections, a collection with a Ctrl-Z tail), fill the sheet in as a
-# student would, check it; then the failure lines and the picture. Every file
+# student would, check it; a class made and graded with zorbi-class; then
+# the failure lines and the picture. Every file
 # and every output must be the same bytes as the Linux build's.
 #
 #   tests/wine/end_to_end.sh LINUX_BUILD_DIR WINDOWS_BUILD_DIR
@@ -28,6 +29,7 @@ run() {
     zorbi-gen) folder=generator ;;
     zorbi-check) folder=checker ;;
     zorbi-show) folder=show ;;
+    zorbi-class) folder=class ;;
   esac
   if [[ $platform == linux ]]; then
     "$LINUX_BUILD/$folder/$program" "$@"
@@ -97,6 +99,26 @@ variants=$(cat "$WORK"/linux/*/sheets/zorbi_u.dat | tr -d '\r' | grep -a '^Zadan
 if [[ $variants != 3 ]]; then
   echo "FAIL: the passwords cover $variants variants, not 3"
   failures=$((failures + 1))
+fi
+
+# A class through zorbi-class: three students with given passwords, one of
+# each variant, their sheets filled in and graded.
+if [[ -x $LINUX_BUILD/class/zorbi-class && -f $WINDOWS_BUILD/class/zorbi-class.exe ]]; then
+  printf 'name,id,password\nJana Novakova,jn,heslo\nPetr Svoboda,ps,heslo1\nEva Dvorakova,ed,A\n' >"$WORK/roster.csv"
+  for platform in linux windows; do
+    mkdir -p "$WORK/$platform/class-run"
+    cd "$WORK/$platform/class-run"
+    templates=$SOURCE/templates
+    [[ $platform == windows ]] && templates=$(WINEDEBUG=-all "$WINE" winepath -w "$templates" 2>/dev/null)
+    run "$platform" zorbi-class new ../../roster.csv class --templates "$templates" >/dev/null
+    for student in class/students/*/; do
+      fill_in "$student/zorbi_s.txt" "$student/zorbi_u.dat" >"$WORK/filled.txt"
+      mv "$WORK/filled.txt" "$student/zorbi_s.txt"
+    done
+    run "$platform" zorbi-class grade class >/dev/null
+    cd "$WORK"
+  done
+  compare_folders class-run
 fi
 
 # Output and exit code of a run, for the failure lines and the picture.
