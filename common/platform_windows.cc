@@ -349,12 +349,12 @@ InputOutcome RawKeyboard::ReadKey(char& byte, std::optional<std::chrono::millise
   const auto deadline = limit ? std::chrono::steady_clock::now() + *limit : std::chrono::steady_clock::time_point::max();
   while (pending_keys.empty()) {
     DWORD wait = limit ? MillisecondsLeft(deadline) : INFINITE;
-    DWORD woke = WaitForSingleObject(keyboard.input, wait);
+    DWORD woke = WaitForSingleObject(HandleOf(input_), wait);
     if (woke == WAIT_TIMEOUT) return InputOutcome::kTimeLimit;
     if (woke != WAIT_OBJECT_0) return InputOutcome::kError;
     INPUT_RECORD record;
     DWORD count = 0;
-    if (!ReadConsoleInputW(keyboard.input, &record, 1, &count)) return InputOutcome::kError;
+    if (!ReadConsoleInputW(HandleOf(input_), &record, 1, &count)) return InputOutcome::kError;
     if (count == 0 || record.EventType != KEY_EVENT) continue;  // mouse, focus, a new window size
     const KEY_EVENT_RECORD& key = record.Event.KeyEvent;
     // A released key, or one that stands for no character (Shift, the
@@ -368,10 +368,7 @@ InputOutcome RawKeyboard::ReadKey(char& byte, std::optional<std::chrono::millise
   return InputOutcome::kByte;
 }
 
-void RawKeyboard::Restore() {
-  (void)input_;
-  RestoreKeyboardModes();
-}
+void RawKeyboard::Restore() { RestoreKeyboardModes(); }
 
 void RawKeyboard::EndInterrupted() { EndKeyboardInterrupted(); }
 
