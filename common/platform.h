@@ -61,6 +61,10 @@ int FileLength(HostFile file, std::int64_t* length);
 int TruncateFile(HostFile file, std::int64_t length);
 // Puts the file's position at its end (a device stays where it is).
 int SeekFileToEnd(HostFile file);
+// Has the host store the file's content on its disk (or its server) before
+// returning, so that a failure to store it is reported while the file is
+// still open; nothing to do for a device.
+int FlushFileToDisk(HostFile file);
 int CloseFile(HostFile file);
 
 // True when `path` names an existing folder.

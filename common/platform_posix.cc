@@ -99,7 +99,8 @@ int ReadFromFileAt(HostFile file, std::int64_t offset, void* buffer, std::size_t
   char* bytes = static_cast<char*>(buffer);
   *got = 0;
   while (*got < size) {
-    ssize_t n = ::pread(Descriptor(file), bytes + *got, size - *got, static_cast<off_t>(offset) + static_cast<off_t>(*got));
+    const off_t at = static_cast<off_t>(offset) + static_cast<off_t>(*got);
+    ssize_t n = ::pread(Descriptor(file), bytes + *got, size - *got, at);
     if (n < 0 && errno == EINTR) continue;
     if (n < 0) return errno;
     if (n == 0) break;
@@ -142,6 +143,18 @@ int SeekFileToEnd(HostFile file) {
   if (::lseek(Descriptor(file), 0, SEEK_END) >= 0) return 0;
   // A pipe or a terminal has no position: writing goes on where it is.
   return errno == ESPIPE ? 0 : errno;
+}
+
+int FlushFileToDisk(HostFile file) {
+  int result;
+  do {
+    result = ::fdatasync(Descriptor(file));
+  } while (result != 0 && errno == EINTR);
+  if (result == 0) return 0;
+  const int error = errno;
+  struct stat info;
+  if (error == EINVAL && ::fstat(Descriptor(file), &info) == 0 && !S_ISREG(info.st_mode)) return 0;
+  return error;
 }
 
 int CloseFile(HostFile file) {

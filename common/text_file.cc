@@ -37,8 +37,9 @@ std::string TakeBackPendingEntries(const std::string& failed_path) {
   std::string note;
   for (const PendingEntry& entry : PendingEntries()) {
     if (int error = TruncateFile(entry.file, entry.kept_length)) {
-      note += "; the entry begun in " + (entry.writer->path() == failed_path ? std::string("it") : entry.writer->path()) +
-              " could not be taken back (" + HostErrorText(error) + ") and is incomplete";
+      const std::string where = entry.writer->path() == failed_path ? "it" : entry.writer->path();
+      note += "; the entry begun in " + where + " could not be taken back (" + HostErrorText(error) +
+              ") and is incomplete";
     }
   }
   PendingEntries().clear();
@@ -183,7 +184,14 @@ void TextWriter::WriteLine(std::string_view text) {
 
 void TextWriter::Close() {
   Flush(kOpClose);
-  // A close that fails takes the entry back where the host leaves the file open.
+  // A network folder may report a failed write only at the close, and a
+  // closed file can no longer be cut back: an entry is stored first, while
+  // it can still be taken back.
+  const bool appending = std::any_of(PendingEntries().begin(), PendingEntries().end(),
+                                     [this](const PendingEntry& entry) { return entry.writer == this; });
+  if (appending) {
+    if (int error = FlushFileToDisk(file_)) Fail(error, kOpClose);
+  }
   if (int error = CloseFile(file_)) Fail(error, kOpClose);
   file_ = kNoFile;
   ForgetPendingEntry(this);

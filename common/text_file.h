@@ -82,7 +82,8 @@ class TextWriter {
   // locked until Close, so runs that append to one file at once write one
   // after the other. A file whose last line lacks its line end gets CR LF
   // first. Any failure of the program before Close cuts the file back to
-  // its length before this writer's entry.
+  // its length before this writer's entry; Close has the entry stored on
+  // the disk before it closes the file, so that it is in when Close returns.
   void OpenAppendOrCreate();
   // Writes `text` and CR LF.
   void WriteLine(std::string_view text);

@@ -185,7 +185,7 @@ TEST(FaultInjection, GeneratorStopsCleanlyAtEveryFailedFileOperation) {
 
   const Scenario kScenarios[] = {
       GeneratorScenario("a later run: every file exists", later_run,
-                        {"open", "fcntl", "fstat", "read", "pread", "ftruncate", "lseek", "write", "close"},
+                        {"open", "fcntl", "fstat", "read", "pread", "ftruncate", "lseek", "write", "fdatasync", "close"},
                         {0x0010, 0x0020, 0x0030, 0x0050, 0x0070}),
       GeneratorScenario("a first run: the collections are created", GeneratorFolders(kTemplate),
                         {"open", "fcntl", "fstat", "read", "write", "close"}),

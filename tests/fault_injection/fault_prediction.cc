@@ -72,7 +72,7 @@ uint16_t ExpectedOperationOffset(const std::vector<LoggedOperation>& log, std::s
   if (kind == "open") return OpenedForReading(failed) ? kOpen : append ? kAppendOrCreate : kCreate;
   if (kind == "fstat") return OpenedForReading(failed) ? kOpen : kAppendOrCreate;
   if (kind == "pread" || kind == "ftruncate" || kind == "lseek" || kind == "fcntl") return kAppendOrCreate;
-  if (kind == "close") return kClose;
+  if (kind == "close" || kind == "fdatasync") return kClose;
   if (kind == "write") {
     for (std::size_t next = index + 1; next < log.size(); ++next) {
       if (log[next].path != failed.path) continue;

@@ -12,7 +12,8 @@
 //   for the LF behind a CR (0040)
 //   write: the last one of a file happens at its close (0070), every earlier
 //   one in the line write that found the 64 KiB buffer full (0060)
-//   close                                             -> 0070
+//   close, and the fdatasync in front of the close
+//   of a file opened for appending                    -> 0070
 // The segment is the file's role in the run.
 //
 // A failure while a file is open for appending takes back the entry begun

@@ -228,6 +228,8 @@ std::optional<Operation> FaultTracer::Decode(pid_t pid, const user_regs_struct& 
       return OperationOn("lseek", registers.rdi);
     case SYS_fcntl:
       return OperationOn("fcntl", registers.rdi);
+    case SYS_fdatasync:
+      return OperationOn("fdatasync", registers.rdi);
     default:
       return std::nullopt;
   }

@@ -3,7 +3,7 @@
 // so static programs, dynamic ones and sanitized ones are run alike.
 //
 // Counted are the opens (open, openat) of the run's own files, failed ones
-// included, and read, pread64, write, close, fstat, ftruncate, lseek and fcntl on
+// included, and read, pread64, write, close, fstat, ftruncate, lseek, fcntl and fdatasync on
 // the descriptors those opens returned; fstat also in the forms a C library
 // makes it, newfstatat or statx of the descriptor itself with an empty path.
 // A file is the run's own when the program names it by a relative path, or by

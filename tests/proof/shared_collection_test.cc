@@ -45,7 +45,8 @@ void SetUpRuns(const TempDir& root, int runs) {
 }
 
 // `collection` is `kept` followed by each of `entries` once, whole, in any order.
-void ExpectEachEntryOnce(const std::string& collection, const std::string& kept, const std::vector<std::string>& entries) {
+void ExpectEachEntryOnce(const std::string& collection, const std::string& kept,
+                         const std::vector<std::string>& entries) {
   ASSERT_EQ(collection.substr(0, kept.size()), kept);
   std::vector<bool> seen(entries.size(), false);
   std::size_t at = kept.size();
