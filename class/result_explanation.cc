@@ -38,7 +38,9 @@ ResultExplanation ExplainResult(std::string_view key_line, std::string_view shee
   ResultExplanation explanation;
   explanation.label = LineLabel(key_line);
   std::string key_text = TextBehindEquals(key_line);
-  explanation.key_value = key_text.substr(0, key_text.find(' '));
+  std::size_t blank = key_text.find(' ');
+  explanation.key_value = key_text.substr(0, blank);
+  const std::string unit = blank == std::string::npos ? std::string() : Trimmed(key_text.substr(blank));
   explanation.student_text = TextBehindEquals(sheet_line);
 
   LineReading key = read_line_value(key_line);
@@ -54,7 +56,8 @@ ResultExplanation ExplainResult(std::string_view key_line, std::string_view shee
   if (accepted) return explanation;
   if (ContainsMarkerProbe(sheet_line)) {
     explanation.reason = "no line: the sheet's results end here";
-  } else if (explanation.student_text.empty()) {
+  } else if (explanation.student_text.empty() || explanation.student_text == unit) {
+    // The field as the sheet gave it: blanks and the unit.
     explanation.reason = "no answer";
   } else if (!student.number_read) {
     explanation.reason = "not a number";
