@@ -6,7 +6,6 @@
 #include "class/class_stop.h"
 #include "class/csv.h"
 #include "class/file_bytes.h"
-#include "common/text_file.h"
 #include "common/upper_case_text.h"
 #include "generator/assignment_key.h"
 #include "generator/random_source.h"
@@ -58,14 +57,15 @@ std::vector<Student> ReadClassRecord(const ClassFolder& folder) {
   return students;
 }
 
-void AppendToClassRecord(const ClassFolder& folder, const Student& student) {
+ClassRecordWriter::ClassRecordWriter(const ClassFolder& folder) : record_(folder.record(), kClassRecordFile) {
   bool is_new = !ExistsAtAll(folder.record());
-  TextWriter record(folder.record(), kClassRecordFile);
-  record.OpenAppendOrCreate();
-  if (is_new) record.WriteLine(CsvLine(kRecordHeader));
-  record.WriteLine(CsvLine({student.id, student.name, student.password, std::to_string(student.key),
-                            std::to_string(static_cast<int>(student.variant))}));
-  record.Close();
+  record_.OpenAppendOrCreate();
+  if (is_new) record_.WriteLine(CsvLine(kRecordHeader));
+}
+
+void ClassRecordWriter::Add(const Student& student) {
+  record_.WriteLine(CsvLine({student.id, student.name, student.password, std::to_string(student.key),
+                             std::to_string(static_cast<int>(student.variant))}));
 }
 
 void EnsureClassFolder(const std::string& path) {
