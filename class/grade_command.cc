@@ -128,6 +128,7 @@ int RunGradeCommand(const std::vector<std::string>& arguments) {
     if (IsSymbolicLink(sheet)) {
       left_out.push_back(sheet + ": a symbolic link, not read");
     } else if (IsRegularFile(sheet) && !SameFileBytes(sheet, folder.print_copy(student.id))) {
+      // Replaced by the filled-in one: it differs from the print copy.
       sheets_of[student.id].insert(sheets_of[student.id].begin(), sheet);
     }
   }
@@ -156,9 +157,8 @@ int RunGradeCommand(const std::vector<std::string>& arguments) {
       row.status = "left out: " + std::to_string(sheets.size()) + " sheets returned (" + Joined(sheets, ", ") + ")";
       left_out.push_back(student.id + ": " + std::to_string(sheets.size()) + " sheets, none judged: " +
                          Joined(sheets, ", "));
-    } else if (!IsRealFolder(folder.student(student.id)) || IsSymbolicLink(folder.protocol(student.id)) ||
-               !IsRegularFile(folder.key(student.id))) {
-      row.status = "left out: the student's folder is not as zorbi-class new made it (a symbolic link, or no key)";
+    } else if (!IsRealFolder(folder.student(student.id)) || IsSymbolicLink(folder.protocol(student.id))) {
+      row.status = "left out: a symbolic link in place of the student's folder or of his protocol";
       left_out.push_back(folder.student(student.id) + ": " + row.status);
     } else {
       sheet_path = sheets.front();

@@ -5,6 +5,16 @@
 namespace zorbi {
 
 std::string HtmlText(std::string_view text) {
+  // Most lines are plain ASCII with nothing to escape.
+  bool plain = true;
+  for (char c : text) {
+    unsigned char byte = static_cast<unsigned char>(c);
+    if (byte < 0x20 || byte > 0x7E || c == '&' || c == '<' || c == '>' || c == '"' || c == '\'') {
+      plain = false;
+      break;
+    }
+  }
+  if (plain) return std::string(text);
   std::string html;
   for (char c : ValidUtf8(text)) {
     switch (c) {

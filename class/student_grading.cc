@@ -54,6 +54,16 @@ bool SameGivenValues(const std::deque<std::string>& key_head, const std::deque<s
   return std::equal(key_head.begin(), key_head.end(), sheet_head.end() - static_cast<long>(key_head.size()));
 }
 
+// The verdict that the protocol line shows: the student's line unchanged when
+// accepted, the mark and the line cut to 255 characters when not. Only a line
+// of 255 marks reads alike both ways; the comparison is asked then.
+bool WasAccepted(const std::string& key_line, const std::string& sheet_line, const std::string& protocol_line) {
+  if (sheet_line.size() < kMaxLineLength) return protocol_line.size() == sheet_line.size();
+  if (protocol_line != sheet_line) return false;
+  if (sheet_line.find_first_not_of(wrong_mark) != std::string::npos) return true;
+  return answer_accepted(key_line, sheet_line);
+}
+
 }  // namespace
 
 StudentGrade GradeStudent(const ClassFolder& folder, const Student& student, const std::string& sheet_path) {
@@ -82,7 +92,7 @@ StudentGrade GradeStudent(const ClassFolder& folder, const Student& student, con
     JudgedLine judged = JudgedLine::Head(protocol_line);
     if (!key_marker) {
       judged.is_result = true;
-      judged.accepted = answer_accepted(key_line, sheet_line);
+      judged.accepted = WasAccepted(key_line, sheet_line, protocol_line);
       judged.explanation = ExplainResult(key_line, sheet_line, judged.accepted);
       ++grade.total;
       if (judged.accepted) {
