@@ -77,6 +77,15 @@ void EnsureClassFolder(const std::string& path) {
   StopRefused("cannot make the folder " + path + ": " + error.message());
 }
 
+FileKind KindOfFile(const std::string& path) {
+  std::error_code error;
+  std::filesystem::file_status status = std::filesystem::symlink_status(path, error);
+  if (std::filesystem::is_symlink(status)) return FileKind::kSymbolicLink;
+  if (std::filesystem::is_regular_file(status)) return FileKind::kRegular;
+  if (std::filesystem::is_directory(status)) return FileKind::kFolder;
+  return std::filesystem::exists(status) ? FileKind::kOther : FileKind::kMissing;
+}
+
 bool IsRealFolder(const std::string& path) {
   std::error_code error;
   return std::filesystem::is_directory(std::filesystem::symlink_status(path, error));

@@ -125,9 +125,10 @@ int RunGradeCommand(const std::vector<std::string>& arguments) {
   }
   for (const Student& student : students) {
     const std::string sheet = folder.sheet(student.id);
-    if (IsSymbolicLink(sheet)) {
+    const FileKind kind = KindOfFile(sheet);
+    if (kind == FileKind::kSymbolicLink) {
       left_out.push_back(sheet + ": a symbolic link, not read");
-    } else if (IsRegularFile(sheet) && !SameFileBytes(sheet, folder.print_copy(student.id))) {
+    } else if (kind == FileKind::kRegular && !SameFileBytes(sheet, folder.print_copy(student.id))) {
       // Replaced by the filled-in one: it differs from the print copy.
       sheets_of[student.id].insert(sheets_of[student.id].begin(), sheet);
     }
