@@ -17,7 +17,13 @@ PrintPage::PrintPage(const ClassFolder& folder) : folder_(folder), page_(folder.
   page_.WriteLine("</head><body>");
 }
 
-void PrintPage::EscapedLines::WriteLine(std::string_view text) { page_.WriteLine(HtmlText(text)); }
+void PrintPage::EscapedLines::WriteLine(std::string_view text) {
+  if (NeedsHtmlEscape(text)) {
+    page_.WriteLine(HtmlText(text));
+  } else {
+    page_.WriteLine(text);
+  }
+}
 
 void PrintPage::AddPrintCopy(const Student& student) {
   BeginSheet(student);

@@ -27,6 +27,10 @@ void TemplateText::Start() {
 
 bool TemplateText::AtEnd() { return kept_ ? next_ == lines_.size() : reader_->AtEnd(); }
 
-std::string TemplateText::ReadLine() { return kept_ ? lines_[next_++] : reader_->ReadLine(); }
+std::string_view TemplateText::ReadLine() {
+  if (kept_) return lines_[next_++];
+  line_ = reader_->ReadLine();
+  return line_;
+}
 
 }  // namespace zorbi

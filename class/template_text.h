@@ -3,6 +3,7 @@
 
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "common/text_file.h"
@@ -22,7 +23,8 @@ class TemplateText {
   void Start();
   // The line source of the sheet writer.
   bool AtEnd();
-  std::string ReadLine();
+  // Valid until the next call.
+  std::string_view ReadLine();
 
  private:
   std::string path_;
@@ -30,6 +32,7 @@ class TemplateText {
   std::vector<std::string> lines_;
   std::size_t next_ = 0;
   std::unique_ptr<TextReader> reader_;
+  std::string line_;  // the line read last when the template is read again
 };
 
 }  // namespace zorbi
