@@ -172,7 +172,8 @@ int RunGradeCommand(const std::vector<std::string>& arguments) {
       continue;
     }
 
-    StudentGrade grade = GradeStudent(folder, student, sheet_path);
+    BeginReportSection(part, student);
+    StudentGrade grade = GradeStudent(folder, student, sheet_path, results, part);
     ++graded;
     row.graded = true;
     row.accepted = grade.accepted;
@@ -182,13 +183,7 @@ int RunGradeCommand(const std::vector<std::string>& arguments) {
     grades.WriteLine(CsvLine({student.id, student.name, std::to_string(static_cast<int>(student.variant)),
                               std::to_string(row.accepted), std::to_string(row.total), row.status, row.wrong,
                               sheet_path}));
-    for (const JudgedLine& line : grade.lines) {
-      if (!line.is_result) continue;
-      const ResultExplanation& why = line.explanation;
-      results.WriteLine(CsvLine({student.id, why.label, why.key_value, InertCell(why.student_text), why.value_read,
-                                 why.deviation, line.accepted ? "yes" : "no", why.reason}));
-    }
-    WriteReportSection(part, row, grade);
+    EndReportSection(part, row);
     rows.push_back(std::move(row));
   }
   part.Close();

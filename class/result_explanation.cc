@@ -48,6 +48,11 @@ std::string LineLabel(std::string_view line) {
 }
 
 ResultExplanation ExplainResult(std::string_view key_line, std::string_view sheet_line, bool accepted) {
+  return ExplainResult(key_line, sheet_line, read_line_value(key_line), read_line_value(sheet_line), accepted);
+}
+
+ResultExplanation ExplainResult(std::string_view key_line, std::string_view sheet_line, const LineReading& key,
+                                const LineReading& student, bool accepted) {
   ResultExplanation explanation;
   explanation.label = LineLabel(key_line);
   std::string key_text = TextBehindEquals(key_line);
@@ -56,8 +61,6 @@ ResultExplanation ExplainResult(std::string_view key_line, std::string_view shee
   const std::string unit = blank == std::string::npos ? std::string() : Trimmed(key_text.substr(blank));
   explanation.student_text = TextBehindEquals(sheet_line);
 
-  LineReading key = read_line_value(key_line);
-  LineReading student = read_line_value(sheet_line);
   if (student.number_read) explanation.value_read = Shown(student.value, 6);
   if (student.number_read && !key.value.IsZero()) {
     CheckerResult difference = Subtract(student.value, key.value);
