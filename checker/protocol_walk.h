@@ -9,6 +9,18 @@
 
 namespace zorbi {
 
+// Which of the four tests ended the result walk.
+enum class WalkEnd { kKeyAtEnd, kKeyMarker, kSheetAtEnd, kSheetMarker };
+
+// How the result walk went: the pairs it judged and the test that ended it.
+// With files of one assignment it ends at the key's end or its closing
+// marker; an end on the sheet's side means the sheet's result section was
+// the shorter one.
+struct ProtocolOutcome {
+  int pairs_judged = 0;
+  WalkEnd end = WalkEnd::kKeyAtEnd;
+};
+
 // One pair of the result walk: both lines, what was read from them (the key's
 // first), the verdict and the line written. Valid during the call only.
 struct JudgedPair {
@@ -26,7 +38,7 @@ struct JudgedPair {
 // pair's protocol line is written, `on_pair` sees the pair as it was judged,
 // for whoever wants more than the protocol tells.
 template <typename KeySource, typename SheetSource, typename LineSink, typename PairObserver>
-void WriteProtocol(KeySource& key, SheetSource& sheet, LineSink& protocol, PairObserver&& on_pair) {
+ProtocolOutcome WriteProtocol(KeySource& key, SheetSource& sheet, LineSink& protocol, PairObserver&& on_pair) {
   std::string key_line;
   std::string sheet_line;
 
@@ -49,11 +61,24 @@ void WriteProtocol(KeySource& key, SheetSource& sheet, LineSink& protocol, PairO
   // of the last pair was a marker line. The four tests keep their order.
   sheet_marker_seen = false;
   key_marker_seen = false;
+  ProtocolOutcome outcome;
   while (true) {
-    if (key.AtEnd()) break;
-    if (key_marker_seen) break;
-    if (sheet.AtEnd()) break;
-    if (sheet_marker_seen) break;
+    if (key.AtEnd()) {
+      outcome.end = WalkEnd::kKeyAtEnd;
+      return outcome;
+    }
+    if (key_marker_seen) {
+      outcome.end = WalkEnd::kKeyMarker;
+      return outcome;
+    }
+    if (sheet.AtEnd()) {
+      outcome.end = WalkEnd::kSheetAtEnd;
+      return outcome;
+    }
+    if (sheet_marker_seen) {
+      outcome.end = WalkEnd::kSheetMarker;
+      return outcome;
+    }
     sheet_line = sheet.ReadLine();
     sheet_marker_seen = ContainsMarkerProbe(sheet_line);
     key_line = key.ReadLine();
@@ -63,13 +88,14 @@ void WriteProtocol(KeySource& key, SheetSource& sheet, LineSink& protocol, PairO
     bool accepted = values_accepted(key_reading.value, sheet_reading.value);
     std::string protocol_line = ProtocolLineFor(sheet_line, accepted);
     protocol.WriteLine(protocol_line);
+    ++outcome.pairs_judged;
     on_pair(JudgedPair{key_line, sheet_line, key_reading, sheet_reading, accepted, protocol_line});
   }
 }
 
 template <typename LineSource, typename LineSink>
-void WriteProtocol(LineSource& key, LineSource& sheet, LineSink& protocol) {
-  WriteProtocol(key, sheet, protocol, [](const JudgedPair&) {});
+ProtocolOutcome WriteProtocol(LineSource& key, LineSource& sheet, LineSink& protocol) {
+  return WriteProtocol(key, sheet, protocol, [](const JudgedPair&) {});
 }
 
 }  // namespace zorbi

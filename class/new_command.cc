@@ -271,7 +271,9 @@ class ClassMaker {
 
     TextWriter sheet(folder_.sheet(student.id), kSheetSFile);
     TextWriter print_copy(folder_.print_copy(student.id), kSheetStFile);
-    sheet.Create();
+    // The student's folder is new; a link in it could only be another
+    // program's, and is never written through.
+    sheet.CreateRefusingLink();
     print_copy.Create();
     page_.BeginSheet(student);
     LineFanOut sheets{&sheet, &archive_sheets_, &print_copy, &page_.sheet_lines()};
@@ -285,7 +287,7 @@ class ClassMaker {
     print_copy.Close();
 
     TextWriter key(folder_.key(student.id), kSolutionUFile);
-    key.Create();
+    key.CreateRefusingLink();
     LineFanOut keys{&key, &archive_keys_};
     WriteKeyLines(keys, assignment.variant, assignment.inputs, assignment.results);
     key.Close();

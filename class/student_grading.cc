@@ -65,7 +65,7 @@ StudentGrade GradeStudent(const ClassFolder& folder, const Student& student, con
   TextWriter protocol(folder.protocol(student.id), kProtocolSegment);
   key_file.Open();
   sheet_file.Open();
-  protocol.Create();
+  protocol.CreateRefusingLink();
 
   RecordingSource key(key_file);
   RecordingSource sheet(sheet_file);

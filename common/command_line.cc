@@ -17,12 +17,16 @@ CommandLine::CommandLine(const std::vector<std::string>& arguments) {
 
 void CommandLine::AddWords(const std::string& text) {
   std::string::size_type i = 0;
-  while (i < text.size() && static_cast<int>(words_.size()) < kKeptArguments) {
+  while (i < text.size()) {
     while (i < text.size() && IsSeparator(text[i])) ++i;
     if (i == text.size()) break;
     std::string::size_type start = i;
     while (i < text.size() && !IsSeparator(text[i])) ++i;
-    words_.push_back(text.substr(start, i - start));
+    if (static_cast<int>(words_.size()) < kKeptArguments) {
+      words_.push_back(text.substr(start, i - start));
+    } else {
+      more_words_ = true;
+    }
   }
 }
 

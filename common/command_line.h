@@ -18,11 +18,14 @@ class CommandLine {
 
   // Argument `position` (1-based); the empty text when it is missing.
   std::string Argument(int position) const;
+  // True when the command line had words beyond the fourth (which are ignored).
+  bool HasMoreWords() const { return more_words_; }
 
  private:
   void AddWords(const std::string& text);
 
   std::vector<std::string> words_;
+  bool more_words_ = false;
 };
 
 }  // namespace zorbi

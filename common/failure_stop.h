@@ -2,6 +2,8 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
+#include <vector>
 
 namespace zorbi {
 
@@ -31,5 +33,24 @@ enum FailureCode : int {
 // ends the process with `code` as exit code. Buffered output of open files is
 // not flushed: a file keeps what had already reached the operating system.
 [[noreturn]] void StopWithError(int code, FailureSite site);
+
+// What the line on standard error behind a failure line may use: the
+// program's name, and from its command line the directory prefixes and
+// whether it held more than the four words that count.
+struct StopContext {
+  std::string program;
+  std::vector<std::string> prefixes;
+  bool more_than_four_words = false;
+};
+// Set once at the start of a program.
+void SetStopContext(StopContext context);
+
+// StopWithError for a failed operation on the file `path`, with one more line
+// on standard error behind the failure line:
+//   <program>: <path>: <cause>[; hint]
+// The hint names a prefix that is an existing folder but lacks its closing
+// slash (so the path ran into the folder's name), and a command line of more
+// than four words (a password with a blank in it is split at the blank).
+[[noreturn]] void StopWithFileError(int code, FailureSite site, const std::string& path, const std::string& cause);
 
 }  // namespace zorbi

@@ -34,8 +34,14 @@ int CreateFileForWriting(const std::string& path, HostFile* file);
 // it is.
 int CreateFileRefusingLink(const std::string& path, HostFile* file);
 // Opens an existing file for reading and writing at its start, or creates it
-// when it is missing. An existing file that cannot be opened so keeps its
-// content, and the error of that opening is the outcome.
+// empty when it is missing; an existing file is never emptied, and one that
+// cannot be opened so keeps its content, the error of that opening being the
+// outcome. Returns once the program holds a write lock on the whole file,
+// which lasts until CloseFile: every other program that opens the file so
+// waits until then. (The lock is the host's advisory lock that network
+// folders pass on to their server; with POSIX record locks, closing any
+// other handle of the same file in the same process would end it, so a
+// program opens each such file once at a time.)
 int OpenFileForAppending(const std::string& path, HostFile* file);
 
 // Reads up to `size` bytes at the file's position; `*got` is 0 only at the end.
@@ -47,11 +53,27 @@ int ReadFromFileAt(HostFile file, std::int64_t offset, void* buffer, std::size_t
 int WriteToFile(HostFile file, const void* data, std::size_t size);
 // The length of a file; 0 for a device.
 int FileLength(HostFile file, std::int64_t* length);
-// Cuts the file to `length` bytes.
+// Cuts the file to `length` bytes; nothing to do for a device.
 int TruncateFile(HostFile file, std::int64_t length);
 // Puts the file's position at its end (a device stays where it is).
 int SeekFileToEnd(HostFile file);
+// Has the host store the file's content on its disk (or its server) before
+// returning, so that a failure to store it is reported while the file is
+// still open; nothing to do for a device.
+int FlushFileToDisk(HostFile file);
 int CloseFile(HostFile file);
+
+// True when `path` names an existing folder.
+bool IsDirectory(const std::string& path);
+
+// Opens the null device onto any of standard input, output and error that is
+// closed, so that no file a program opens takes their place (a failure line
+// must never land in a file). Called first thing by every program.
+void EnsureStandardStreams();
+
+// The host's error number in words, as the host says it ("No such file or
+// directory"); for kErrorSymbolicLink a sentence of our own.
+std::string HostErrorText(int error);
 
 // The failure code for a failed operation on `path` with the host's error
 // number `error`. A missing file and a missing directory may arrive as the

@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstring>
 
 #include "common/failure_stop.h"
 #include "common/write_all.h"
@@ -56,14 +57,24 @@ int CreateFileRefusingLink(const std::string& path, HostFile* file) {
 }
 
 int OpenFileForAppending(const std::string& path, HostFile* file) {
-  int open_error = OpenRetrying(path, O_RDWR, file);
-  if (open_error == 0) return 0;
-  // A missing file has nothing to lose; a file that exists but would not
-  // open (a fault of the device, a file that may be written but not read)
-  // is not made anew, and the first failure is the outcome.
-  if (open_error == ENOENT) return OpenRetrying(path, O_WRONLY | O_CREAT | O_TRUNC, file);
-  int create_error = OpenRetrying(path, O_WRONLY | O_CREAT | O_EXCL, file);
-  return create_error == EEXIST ? open_error : create_error;
+  // An existing file is opened as it is; only a missing one is created, and
+  // without O_TRUNC, so a file another run has just made keeps its content.
+  // A file that exists but would not open (a fault of the device, a file
+  // that may be written but not read) is never made anew.
+  int error = OpenRetrying(path, O_RDWR, file);
+  if (error == ENOENT) error = OpenRetrying(path, O_RDWR | O_CREAT, file);
+  if (error != 0) return error;
+  // A write lock on the whole file, waited for, held until the close. It is
+  // a record lock of fcntl, which network file systems pass on to the server.
+  struct flock lock {};
+  lock.l_type = F_WRLCK;
+  lock.l_whence = SEEK_SET;
+  lock.l_start = 0;
+  lock.l_len = 0;  // to the end, however far the file grows
+  while (::fcntl(Descriptor(*file), F_SETLKW, &lock) != 0) {
+    if (errno != EINTR) return errno;
+  }
+  return 0;
 }
 
 int ReadFromFile(HostFile file, void* buffer, std::size_t size, std::size_t* got) {
@@ -79,7 +90,8 @@ int ReadFromFileAt(HostFile file, std::int64_t offset, void* buffer, std::size_t
   char* bytes = static_cast<char*>(buffer);
   *got = 0;
   while (*got < size) {
-    ssize_t n = ::pread(Descriptor(file), bytes + *got, size - *got, static_cast<off_t>(offset) + static_cast<off_t>(*got));
+    const off_t at = static_cast<off_t>(offset) + static_cast<off_t>(*got);
+    ssize_t n = ::pread(Descriptor(file), bytes + *got, size - *got, at);
     if (n < 0 && errno == EINTR) continue;
     if (n < 0) return errno;
     if (n == 0) break;
@@ -110,7 +122,12 @@ int FileLength(HostFile file, std::int64_t* length) {
 }
 
 int TruncateFile(HostFile file, std::int64_t length) {
-  return ::ftruncate(Descriptor(file), static_cast<off_t>(length)) == 0 ? 0 : errno;
+  if (::ftruncate(Descriptor(file), static_cast<off_t>(length)) == 0) return 0;
+  const int error = errno;
+  // A device or a pipe has no length to cut, and keeps nothing to cut away.
+  struct stat info;
+  if (error == EINVAL && ::fstat(Descriptor(file), &info) == 0 && !S_ISREG(info.st_mode)) return 0;
+  return error;
 }
 
 int SeekFileToEnd(HostFile file) {
@@ -119,10 +136,44 @@ int SeekFileToEnd(HostFile file) {
   return errno == ESPIPE ? 0 : errno;
 }
 
+int FlushFileToDisk(HostFile file) {
+  int result;
+  do {
+    result = ::fdatasync(Descriptor(file));
+  } while (result != 0 && errno == EINTR);
+  if (result == 0) return 0;
+  const int error = errno;
+  struct stat info;
+  if (error == EINVAL && ::fstat(Descriptor(file), &info) == 0 && !S_ISREG(info.st_mode)) return 0;
+  return error;
+}
+
 int CloseFile(HostFile file) {
   // After an interrupted close the descriptor is gone all the same.
   if (::close(Descriptor(file)) != 0 && errno != EINTR) return errno;
   return 0;
+}
+
+bool IsDirectory(const std::string& path) {
+  struct stat info;
+  return ::stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
+}
+
+void EnsureStandardStreams() {
+  for (int fd = STDIN_FILENO; fd <= STDERR_FILENO; ++fd) {
+    if (::fcntl(fd, F_GETFD) >= 0 || errno != EBADF) continue;
+    // The lowest free number is taken, so it is `fd` itself: those below are open.
+    int null_device = ::open("/dev/null", fd == STDIN_FILENO ? O_RDONLY : O_WRONLY);
+    if (null_device >= 0 && null_device != fd) {
+      ::dup2(null_device, fd);
+      ::close(null_device);
+    }
+  }
+}
+
+std::string HostErrorText(int error) {
+  if (error == kErrorSymbolicLink) return "a symbolic link; nothing is written through it";
+  return std::strerror(error);
 }
 
 // ---- Secure random bytes ----

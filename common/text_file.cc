@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <vector>
 
 #include "common/failure_stop.h"
 
@@ -10,6 +11,48 @@ namespace {
 
 constexpr std::size_t kBufferSize = 64 * 1024;
 constexpr std::int64_t kCtrlZTail = 128;  // how far back OpenAppendOrCreate looks for a Ctrl-Z
+
+// A file opened for appending, between its opening and its close: the length
+// it had before this run's entry.
+struct PendingEntry {
+  const TextWriter* writer;
+  HostFile file;
+  std::int64_t kept_length;
+};
+
+std::vector<PendingEntry>& PendingEntries() {
+  static std::vector<PendingEntry> pending;
+  return pending;
+}
+
+void ForgetPendingEntry(const TextWriter* writer) {
+  std::erase_if(PendingEntries(), [writer](const PendingEntry& entry) { return entry.writer == writer; });
+}
+
+// Takes back the entries begun in files opened for appending, so that a run
+// that fails leaves each of them as it found it (behind its Ctrl-Z cut)
+// rather than with a torn entry that the next run would continue. Returns a
+// note for the line on standard error when one could not be taken back.
+std::string TakeBackPendingEntries(const std::string& failed_path) {
+  std::string note;
+  for (const PendingEntry& entry : PendingEntries()) {
+    if (int error = TruncateFile(entry.file, entry.kept_length)) {
+      const std::string where = entry.writer->path() == failed_path ? "it" : entry.writer->path();
+      note += "; the entry begun in " + where + " could not be taken back (" + HostErrorText(error) +
+              ") and is incomplete";
+    }
+  }
+  PendingEntries().clear();
+  return note;
+}
+
+[[noreturn]] void StopOnFileFailure(int error, const std::string& path, uint16_t segment, uint16_t operation) {
+  const int code = FailureCodeForHostError(error, path);
+  const std::string note = TakeBackPendingEntries(path);
+  StopWithFileError(code, {segment, operation}, path, HostErrorText(error) + note);
+}
+
+bool IsLineEnd(char c) { return c == '\r' || c == '\n'; }
 
 }  // namespace
 
@@ -22,9 +65,7 @@ TextReader::~TextReader() {
   if (file_ != kNoFile) CloseFile(file_);
 }
 
-void TextReader::Fail(int error, uint16_t operation) const {
-  StopWithError(FailureCodeForHostError(error, path_), {segment_, operation});
-}
+void TextReader::Fail(int error, uint16_t operation) const { StopOnFileFailure(error, path_, segment_, operation); }
 
 void TextReader::Open() {
   if (int error = OpenFileForReading(path_, &file_)) Fail(error, kOpOpen);
@@ -50,15 +91,16 @@ std::string TextReader::ReadLine() {
   while (Fill(kOpReadLine)) {
     const char* start = buffer_.get() + begin_;
     const char* stop = buffer_.get() + end_;
-    const char* found = std::find_if(start, stop, [](char c) { return c == '\r' || c == kCtrlZ; });
+    const char* found = std::find_if(start, stop, [](char c) { return IsLineEnd(c) || c == kCtrlZ; });
     std::size_t room = kMaxLineLength - line.size();
     line.append(start, std::min(static_cast<std::size_t>(found - start), room));
     begin_ += static_cast<std::size_t>(found - start);
     if (found == stop) continue;
     if (*found == kCtrlZ) return line;  // the Ctrl-Z stays: it ends the file
-    ++begin_;                           // the CR
-    // The LF right after a CR belongs to the line end.
-    if (Fill(kOpReadLine) && buffer_[begin_] == '\n') ++begin_;
+    ++begin_;
+    // CR LF, a CR alone and an LF alone each end a line: files from other
+    // systems and editors read as they were meant.
+    if (*found == '\r' && Fill(kOpReadLine) && buffer_[begin_] == '\n') ++begin_;
     return line;
   }
   return line;
@@ -76,33 +118,48 @@ TextWriter::TextWriter(std::string path, uint16_t segment)
     : path_(std::move(path)), segment_(segment), buffer_(new char[kBufferSize]) {}
 
 TextWriter::~TextWriter() {
+  ForgetPendingEntry(this);
   if (file_ != kNoFile) CloseFile(file_);
 }
 
-void TextWriter::Fail(int error, uint16_t operation) const {
-  StopWithError(FailureCodeForHostError(error, path_), {segment_, operation});
-}
+void TextWriter::Fail(int error, uint16_t operation) const { StopOnFileFailure(error, path_, segment_, operation); }
 
 void TextWriter::Create() {
   if (int error = CreateFileForWriting(path_, &file_)) Fail(error, kOpCreate);
   used_ = 0;
 }
 
+void TextWriter::CreateRefusingLink() {
+  if (int error = CreateFileRefusingLink(path_, &file_)) Fail(error, kOpCreate);
+  used_ = 0;
+}
+
 void TextWriter::OpenAppendOrCreate() {
   used_ = 0;
+  // From here to the close the file is locked: the end found now is the end
+  // that the entry is written at, whatever other runs do meanwhile.
   if (int error = OpenFileForAppending(path_, &file_)) Fail(error, kOpAppendOrCreate);
   std::int64_t end;
   if (int error = FileLength(file_, &end)) Fail(error, kOpAppendOrCreate);
+  // The last 128 bytes are searched for a Ctrl-Z; the byte in front of them
+  // is read as well, as it is the last one when the cut is at their start.
   const std::int64_t tail_start = std::max<std::int64_t>(0, end - kCtrlZTail);
-  char tail[kCtrlZTail];
+  const std::int64_t read_start = std::max<std::int64_t>(0, tail_start - 1);
+  char tail[kCtrlZTail + 1];
   std::size_t got;
-  if (int error = ReadFromFileAt(file_, tail_start, tail, static_cast<std::size_t>(end - tail_start), &got))
+  if (int error = ReadFromFileAt(file_, read_start, tail, static_cast<std::size_t>(end - read_start), &got))
     Fail(error, kOpAppendOrCreate);
-  const char* ctrl_z = static_cast<const char*>(std::memchr(tail, kCtrlZ, got));
+  const std::size_t searched_from = std::min(got, static_cast<std::size_t>(tail_start - read_start));
+  const char* ctrl_z = static_cast<const char*>(std::memchr(tail + searched_from, kCtrlZ, got - searched_from));
+  end = read_start + static_cast<std::int64_t>(ctrl_z != nullptr ? ctrl_z - tail : got);
   if (ctrl_z != nullptr) {
-    if (int error = TruncateFile(file_, tail_start + (ctrl_z - tail))) Fail(error, kOpAppendOrCreate);
+    if (int error = TruncateFile(file_, end)) Fail(error, kOpAppendOrCreate);
   }
   if (int error = SeekFileToEnd(file_)) Fail(error, kOpAppendOrCreate);
+  PendingEntries().push_back({this, file_, end});
+  // A file whose last line has no line end (a run was killed while writing,
+  // an editor left it so) gets one, so that the entry starts on a line of its own.
+  if (end > read_start && !IsLineEnd(tail[end - read_start - 1])) WriteBytes("\r\n");
 }
 
 void TextWriter::Flush(uint16_t operation) {
@@ -110,24 +167,34 @@ void TextWriter::Flush(uint16_t operation) {
   used_ = 0;
 }
 
-void TextWriter::WriteLine(std::string_view text) {
-  static constexpr std::string_view kLineEnd = "\r\n";
-  for (std::string_view piece : {text, kLineEnd}) {
-    while (!piece.empty()) {
-      if (used_ == kBufferSize) Flush(kOpWriteLine);
-      std::size_t n = std::min(piece.size(), kBufferSize - used_);
-      std::memcpy(buffer_.get() + used_, piece.data(), n);
-      used_ += n;
-      piece.remove_prefix(n);
-    }
+void TextWriter::WriteBytes(std::string_view piece) {
+  while (!piece.empty()) {
+    if (used_ == kBufferSize) Flush(kOpWriteLine);
+    std::size_t n = std::min(piece.size(), kBufferSize - used_);
+    std::memcpy(buffer_.get() + used_, piece.data(), n);
+    used_ += n;
+    piece.remove_prefix(n);
   }
+}
+
+void TextWriter::WriteLine(std::string_view text) {
+  WriteBytes(text);
+  WriteBytes("\r\n");
 }
 
 void TextWriter::Close() {
   Flush(kOpClose);
-  HostFile file = file_;
+  // A network folder may report a failed write only at the close, and a
+  // closed file can no longer be cut back: an entry is stored first, while
+  // it can still be taken back.
+  const bool appending = std::any_of(PendingEntries().begin(), PendingEntries().end(),
+                                     [this](const PendingEntry& entry) { return entry.writer == this; });
+  if (appending) {
+    if (int error = FlushFileToDisk(file_)) Fail(error, kOpClose);
+  }
+  if (int error = CloseFile(file_)) Fail(error, kOpClose);
   file_ = kNoFile;
-  if (int error = CloseFile(file)) Fail(error, kOpClose);
+  ForgetPendingEntry(this);
 }
 
 }  // namespace zorbi

@@ -1,7 +1,7 @@
 // Text files under the system's line rules, every operation checked.
 //
-// Reading: a line ends at a CR; one LF right after it belongs to the line end,
-// any other LF is an ordinary character. A Ctrl-Z (0x1A) or the physical end
+// Reading: a line ends at CR LF, at a CR alone and at an LF alone, so that
+// files saved on any system read alike. A Ctrl-Z (0x1A) or the physical end
 // ends the file. Only the first 255 characters of a line are kept; the rest of
 // that line is skipped. Writing: every line ends with CR LF; no end mark.
 //
@@ -75,16 +75,26 @@ class TextWriter final : public LineSink {
 
   // A new, empty file; an existing file of that name loses its content.
   void Create();
+  // As Create, but a symbolic link in the file's place is refused (access
+  // denied) and what it points to is not touched.
+  void CreateRefusingLink();
   // Opens an existing file for writing at its end, cut first at the first
-  // Ctrl-Z among its last 128 bytes; a file that cannot be opened so is
-  // created as by Create. A failed creation stops the program.
+  // Ctrl-Z among its last 128 bytes, or creates a missing one. The file stays
+  // locked until Close, so runs that append to one file at once write one
+  // after the other. A file whose last line lacks its line end gets CR LF
+  // first. Any failure of the program before Close cuts the file back to
+  // its length before this writer's entry; Close has the entry stored on
+  // the disk before it closes the file, so that it is in when Close returns.
   void OpenAppendOrCreate();
   // Writes `text` and CR LF.
   void WriteLine(std::string_view text) override;
   // Passes the buffered lines to the host and closes the file.
   void Close();
 
+  const std::string& path() const { return path_; }
+
  private:
+  void WriteBytes(std::string_view bytes);
   void Flush(uint16_t operation);
   [[noreturn]] void Fail(int error, uint16_t operation) const;
 

@@ -1,5 +1,5 @@
 // The line reader on arbitrary bytes: it must end, keep at most 255
-// characters of a line, never hand out a CR or a Ctrl-Z inside a line, and
+// characters of a line, never hand out a CR, an LF or a Ctrl-Z inside a line, and
 // find the same lines as a plain walk over the bytes by the line rules.
 //
 // Input: byte 0 chooses how far the data is pushed towards the end of the
@@ -20,21 +20,23 @@ namespace {
 
 constexpr std::size_t kBlock = 64 * 1024;
 
-// The line rules, byte by byte: a line ends at CR, one LF right after it
-// belongs to the line end, Ctrl-Z or the physical end ends the file. Left out
+// The line rules, byte by byte: a line ends at CR LF, CR or LF, Ctrl-Z or
+// the physical end ends the file. Left out
 // of the coverage: the fuzzer is to explore the reader, not this walk.
 __attribute__((no_sanitize("coverage"))) std::vector<std::string> ExpectedLines(const std::string& bytes) {
   std::vector<std::string> lines;
   std::size_t i = 0;
   while (i < bytes.size() && bytes[i] != zorbi::kCtrlZ) {
     std::string line;
-    while (i < bytes.size() && bytes[i] != '\r' && bytes[i] != zorbi::kCtrlZ) {
+    while (i < bytes.size() && bytes[i] != '\r' && bytes[i] != '\n' && bytes[i] != zorbi::kCtrlZ) {
       if (line.size() < zorbi::kMaxLineLength) line += bytes[i];
       ++i;
     }
     if (i < bytes.size() && bytes[i] == '\r') {
       ++i;
       if (i < bytes.size() && bytes[i] == '\n') ++i;
+    } else if (i < bytes.size() && bytes[i] == '\n') {
+      ++i;
     }
     lines.push_back(line);
   }
@@ -85,6 +87,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
     const std::string& line = lines.back();
     if (line.size() > zorbi::kMaxLineLength) std::abort();
     if (line.find('\r') != std::string::npos) std::abort();
+    if (line.find('\n') != std::string::npos) std::abort();
     if (line.find(zorbi::kCtrlZ) != std::string::npos) std::abort();
   }
   reader.Close();

@@ -3,6 +3,7 @@
 #include <string_view>
 
 #include "common/command_line.h"
+#include "common/failure_stop.h"
 #include "common/information_option.h"
 #include "generator/assignment.h"
 #include "generator/assignment_files.h"
@@ -26,6 +27,10 @@ constexpr std::string_view kUsage =
 int RunGenerator(int argc, char** argv) {
   CommandLine command_line(argc, argv);
   if (PrintInformationIfAsked(command_line, "zorbi-gen", kUsage)) return 0;
+
+  SetStopContext({"zorbi-gen",
+                  {command_line.Argument(2), command_line.Argument(3), command_line.Argument(4)},
+                  command_line.HasMoreWords()});
 
   uint16_t key = DeriveAssignmentKey(command_line);
   Assignment assignment = ComposeAssignment(key, command_line);

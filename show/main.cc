@@ -1,3 +1,9 @@
+#include "common/platform.h"
 #include "show/show_driver.h"
 
-int main(int argc, char** argv) { return zorbi::RunShow(argc, argv); }
+int main(int argc, char** argv) {
+  // Before anything else: a closed standard stream would be taken by the
+  // first file opened, and a failure line would land in that file.
+  zorbi::EnsureStandardStreams();
+  return zorbi::RunShow(argc, argv);
+}

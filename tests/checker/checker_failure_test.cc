@@ -1,4 +1,7 @@
-// How the real checker stops on failed file operations, and its information options.
+// How the real checker stops on failed file operations, what it says on
+// standard error, and its information options.
+#include <unistd.h>
+
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -61,6 +64,73 @@ TEST(CheckerFailure, KeyInThePlaceOfADirectoryIsAccessDenied) {
   EXPECT_EQ(run.standard_output, "Runtime error 005 at 0011:0010.\r\n");
   EXPECT_EQ(run.exit_code, 5);
   EXPECT_FALSE(FileExists(folder / "zorbi_p.txt"));
+}
+
+// A student's folder may hold zorbi_p.txt as a link to a file of the
+// teacher's; the checker refuses it and touches neither the link nor what it
+// points to, nor creates what a dangling link names.
+TEST(CheckerFailure, NeverWritesTheProtocolThroughASymbolicLink) {
+  struct Case {
+    const char* what;
+    const char* link_target;
+  };
+  const Case kCases[] = {
+      {"a link to the key", "zorbi_u.dat"},
+      {"a link to a file that does not exist", "elsewhere/zorbi_v.dat"},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.what);
+    TempDir folder;
+    std::filesystem::create_directory(folder / "elsewhere");
+    WriteFileBytes(folder / "zorbi_u.dat", kKey);
+    WriteFileBytes(folder / "zorbi_s.txt", kBlankSheet);
+    ASSERT_EQ(::symlink(c.link_target, (folder / "zorbi_p.txt").c_str()), 0);
+    const auto before = SnapshotFolder(folder.path());
+    RunResult run = RunCheckerIn(folder);
+    EXPECT_EQ(run.standard_output, "Runtime error 005 at 0013:0020.\r\n");
+    EXPECT_EQ(run.standard_error, "zorbi-check: zorbi_p.txt: a symbolic link; nothing is written through it\n");
+    EXPECT_EQ(run.exit_code, 5);
+    EXPECT_EQ(SnapshotFolder(folder.path()), before);
+    EXPECT_EQ(std::filesystem::read_symlink(folder / "zorbi_p.txt"), c.link_target);
+  }
+}
+
+// The protocol and the exit code are those of every run; standard error
+// says why a protocol holds fewer judged lines than the key has results.
+TEST(CheckerNotes, SaysWhenNothingWasJudgedOrTheSheetEndedFirst) {
+  const std::string shorter = kTemplate + kHead + Lines({BlankLine("Proud Is", "A"), kPlusLine});
+  const std::string longer = kTemplate + kHead + Lines({BlankLine("Proud Is", "A"), BlankLine("Q01", "C"),
+                                                        BlankLine("Energie W", "J"), BlankLine("Navic", "V"),
+                                                        kPlusLine});
+  struct Case {
+    const char* what;
+    std::string key;
+    std::string sheet;
+    const char* note;
+  };
+  const Case kCases[] = {
+      {"matching sections", kKey, kBlankSheet, ""},
+      {"a longer sheet", kKey, longer, ""},
+      {"a sheet without a result section", kKey, kTemplate + kHead.substr(0, kHead.rfind(kPlusLine)),
+       "zorbi-check: zorbi_s.txt: no result was judged: no result section found (a line with 13 plus signs in a "
+       "row)\n"},
+      {"a key without a result section", kHead.substr(0, kHead.rfind(kPlusLine)), kBlankSheet,
+       "zorbi-check: zorbi_u.dat: no result was judged: no result section found (a line with 13 plus signs in a "
+       "row)\n"},
+      {"a shorter sheet", kKey, shorter,
+       "zorbi-check: zorbi_s.txt: its result section ended before the key's, after 2 pairs; the key's results "
+       "behind them were not judged\n"},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.what);
+    TempDir folder;
+    WriteFileBytes(folder / "zorbi_u.dat", c.key);
+    WriteFileBytes(folder / "zorbi_s.txt", c.sheet);
+    RunResult run = RunCheckerIn(folder);
+    EXPECT_EQ(run.exit_code, 0);
+    EXPECT_EQ(run.standard_output, "");
+    EXPECT_EQ(run.standard_error, c.note);
+  }
 }
 
 TEST(CheckerOptions, HelpAndVersionTouchNoFile) {

@@ -50,10 +50,17 @@ TEST(TextWriter, OpenAppendOrCreateCutsAtTheFirstCtrlZOfTheLast128Bytes) {
       {"no Ctrl-Z", "old\r\n", "old\r\nnew\r\n"},
       {"Ctrl-Z at the end", "old\r\n\x1a", "old\r\nnew\r\n"},
       {"first of two Ctrl-Z", "old\r\n\x1a" "x\x1a", "old\r\nnew\r\n"},
-      {"Ctrl-Z 128 bytes from the end is cut", "a\x1a" + std::string(127, 'b'), "anew\r\n"},
-      {"Ctrl-Z 129 bytes from the end is kept", "a\x1a" + std::string(128, 'b'),
-       "a\x1a" + std::string(128, 'b') + "new\r\n"},
-      {"only the tail is searched", "\x1a" + far, "\x1a" + far + "new\r\n"},
+      {"Ctrl-Z 128 bytes from the end is cut", "\r\x1a" + std::string(127, 'b'), "\rnew\r\n"},
+      {"Ctrl-Z 129 bytes from the end is kept", "a\x1a" + std::string(126, 'b') + "\r\n",
+       "a\x1a" + std::string(126, 'b') + "\r\nnew\r\n"},
+      {"only the tail is searched", "\x1a" + far + "\n", "\x1a" + far + "\nnew\r\n"},
+      // A last line without its line end (a run killed while writing, an
+      // editor) gets CR LF, also when it ends right in front of the cut.
+      {"a last line without line end", "old", "old\r\nnew\r\n"},
+      {"a last line without line end in front of the Ctrl-Z", std::string(200, 'c') + "\x1a",
+       std::string(200, 'c') + "\r\nnew\r\n"},
+      {"a cut at the start of the last 128 bytes", "x\x1a" + std::string(127, 'd'), "x\r\nnew\r\n"},
+      {"a file that is only a Ctrl-Z", "\x1a", "new\r\n"},
   };
   for (const Case& c : kCases) {
     TempDir dir;

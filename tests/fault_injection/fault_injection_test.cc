@@ -6,15 +6,13 @@
 // the run must
 //   - print exactly the failure line of that operation and exit with 162,
 //   - perform the same file operations before it and none after it (but
-//     the harmless probe of IsProbeAfterFailure),
+//     the take-back of the entry begun in an appended file,
+//     IsTakeBackAfterFailure),
 //   - leave every file completed before it as the clean run wrote it, every
 //     later file as it was set up, the file in hand with a prefix of its clean
-//     content (for an append file: what it kept plus a prefix of the new part),
-//     and nothing else in the folders changed (fault_prediction.h).
-// One case completes instead: when the append-or-create opening of a missing
-// file fails with EIO rather than "no such file", the file is known not to
-// exist, so it is created exactly as in the clean run and the run ends as the
-// clean run did.
+//     content (for an appended file: what it kept of its old content, and
+//     nothing of the new entry), and nothing else in the folders changed
+//     (fault_prediction.h).
 #include <gtest/gtest.h>
 
 #include <cerrno>
@@ -44,6 +42,9 @@ struct Scenario {
   RunLayout layout;
   std::set<std::string> kinds_exercised;       // the clean run must show each
   std::set<uint16_t> sites_exercised = {};     // operation offsets some failure must show
+  // Appended files whose old last line has no line end, each with the file
+  // that holds its new entry: the clean run must put CR LF in front of it.
+  std::map<std::string, std::string> line_end_repaired = {};
 };
 
 struct FaultRun {
@@ -88,6 +89,8 @@ void FailEveryOperationInTurn(const Scenario& scenario) {
     ASSERT_TRUE(scenario.layout.segments.count(operation.path)) << "a file outside the layout: " << operation.path;
   }
   for (const std::string& kind : scenario.kinds_exercised) EXPECT_TRUE(kinds.count(kind)) << "no " << kind;
+  for (const auto& [path, entry] : scenario.line_end_repaired)
+    EXPECT_EQ(clean.folder.at(path), scenario.files.at(path) + "\r\n" + clean.folder.at(entry)) << path;
 
   std::set<uint16_t> sites;
   for (std::size_t n = 1; n <= clean.log.size(); ++n) {
@@ -100,20 +103,14 @@ void FailEveryOperationInTurn(const Scenario& scenario) {
     EXPECT_EQ(std::vector<LoggedOperation>(run.log.begin(), run.log.begin() + static_cast<long>(n - 1)), before)
         << "the run went another way before the failure";
 
-    if (target.kind == "open" && target.result == -ENOENT) {
-      EXPECT_EQ(run.result.exit_code, 0) << run.result.standard_output;
-      EXPECT_EQ(run.result.standard_output, "");
-      EXPECT_EQ(run.folder, clean.folder);
-      continue;
-    }
     const uint16_t offset = ExpectedOperationOffset(clean.log, n - 1, scenario.layout, scenario.files);
     sites.insert(offset);
     EXPECT_EQ(run.result.standard_output,
               FailureLine(kGeneralFailure, scenario.layout.segments.at(target.path), offset));
     EXPECT_EQ(run.result.exit_code, kGeneralFailure) << run.result.standard_error;
-    const bool probed = run.log.size() == n + 1 && IsProbeAfterFailure(target, run.log[n]);
-    EXPECT_TRUE(run.log.size() == n || probed) << "file operations after the failure";
-    EXPECT_EQ(run.folder, ExpectedFolderAfterStop(setup, clean.folder, clean.log, before));
+    const bool taken_back = run.log.size() == n + 1 && IsTakeBackAfterFailure(run.log[n], scenario.layout);
+    EXPECT_TRUE(run.log.size() == n || taken_back) << "file operations after the failure";
+    EXPECT_EQ(run.folder, ExpectedFolderAfterStop(setup, clean.folder, clean.log, before, scenario.layout));
   }
   for (uint16_t site : scenario.sites_exercised) EXPECT_TRUE(sites.count(site)) << "no failure at offset " << site;
 }
@@ -147,9 +144,17 @@ RunLayout GeneratorLayout() {
 }
 
 Scenario GeneratorScenario(const char* name, std::map<std::string, std::string> files,
-                           std::set<std::string> kinds, std::set<uint16_t> sites = {}) {
-  return {name,      kGeneratorPath,        {"heslo", "a/", "b/", "c/"}, {"a", "b", "c"}, std::move(files),
-          GeneratorLayout(), std::move(kinds), std::move(sites)};
+                           std::set<std::string> kinds, std::set<uint16_t> sites = {},
+                           std::map<std::string, std::string> line_end_repaired = {}) {
+  return {name,
+          kGeneratorPath,
+          {"heslo", "a/", "b/", "c/"},
+          {"a", "b", "c"},
+          std::move(files),
+          GeneratorLayout(),
+          std::move(kinds),
+          std::move(sites),
+          std::move(line_end_repaired)};
 }
 
 // Lines of 70 characters up to about 100 KiB: the 64 KiB buffers run out in
@@ -173,18 +178,55 @@ TEST(FaultInjection, GeneratorStopsCleanlyAtEveryFailedFileOperation) {
 
   std::map<std::string, std::string> without_line_end = GeneratorFolders("Posledni radek bez konce");
 
+  // Collections left by a run killed while it wrote: the last line is torn.
+  std::map<std::string, std::string> torn = GeneratorFolders(kTemplate);
+  torn["b/zorbi_z.txt"] = "older sheets\r\nJak zapsat vysled";
+  torn["b/zorbi_v.dat"] = "older keys\r\n Is= 1.2";
+
   const Scenario kScenarios[] = {
       GeneratorScenario("a later run: every file exists", later_run,
-                        {"open", "fstat", "read", "pread", "ftruncate", "lseek", "write", "close"},
+                        {"open", "fcntl", "fstat", "read", "pread", "ftruncate", "lseek", "write", "fdatasync", "close"},
                         {0x0010, 0x0020, 0x0030, 0x0050, 0x0070}),
       GeneratorScenario("a first run: the collections are created", GeneratorFolders(kTemplate),
-                        {"open", "fstat", "read", "write", "close"}),
+                        {"open", "fcntl", "fstat", "read", "write", "close"}),
+      GeneratorScenario("torn collections get a line end first", torn, {"write"}, {},
+                        {{"b/zorbi_z.txt", "a/zorbi_s.txt"}, {"b/zorbi_v.dat", "a/zorbi_u.dat"}}),
       // The read after the unended last line happens in the line read.
       GeneratorScenario("a template whose last line has no line end", without_line_end, {"read"}, {0x0040}),
       GeneratorScenario("a template larger than the buffers", GeneratorFolders(LargeTemplate()), {"read", "write"},
                         {0x0040, 0x0060}),
   };
   for (const Scenario& scenario : kScenarios) FailEveryOperationInTurn(scenario);
+}
+
+// A program started with standard output closed: the first file it opens
+// would take descriptor 1, and a failure line written there would land in
+// that file. Here the key collection is open when its write fails.
+TEST(FaultInjection, AFailureLineNeverLandsInAFileWhenStandardOutputIsClosed) {
+  std::map<std::string, std::string> files = GeneratorFolders(kTemplate);
+  files["b/zorbi_v.dat"] = "older keys\r\n";
+  const std::vector<std::string> arguments = {"-c", "exec 1>&-; exec \"$0\" \"$@\"", kGeneratorPath, "heslo",
+                                              "a/", "b/", "c/"};
+  auto run = [&](long fail_at) {
+    TempDir root;
+    SetUpFolder(root, {"a", "b", "c"}, files);
+    RunOptions options;
+    options.working_directory = root.path();
+    TracedRun traced = RunTraced("/bin/sh", arguments, options, fail_at);
+    return std::make_pair(std::move(traced), SnapshotFolder(root.path()));
+  };
+  const auto [clean, clean_folder] = run(0);
+  ASSERT_EQ(clean.result.exit_code, 0) << clean.result.standard_error;
+  long write_of_keys = 0;
+  for (const LoggedOperation& operation : clean.operations)
+    if (operation.path == "b/zorbi_v.dat" && operation.kind == "write") write_of_keys = operation.number;
+  ASSERT_NE(write_of_keys, 0);
+
+  const auto [failed, folder] = run(write_of_keys);
+  EXPECT_EQ(failed.result.exit_code, kGeneralFailure) << failed.result.standard_error;
+  EXPECT_EQ(failed.operations.size(), static_cast<std::size_t>(write_of_keys) + 1) << "more than the take-back";
+  EXPECT_EQ(folder.at("b/zorbi_v.dat"), "older keys\r\n");
+  for (const auto& [path, bytes] : folder) EXPECT_EQ(bytes.find("Runtime error"), std::string::npos) << path;
 }
 
 // ---- the checker ----

@@ -55,6 +55,12 @@ long BytesWritten(const std::string& path, const std::vector<LoggedOperation>& o
   return written;
 }
 
+bool ClosedIn(const std::string& path, const std::vector<LoggedOperation>& operations) {
+  for (const LoggedOperation& operation : operations)
+    if (operation.path == path && operation.kind == "close" && operation.result == 0) return true;
+  return false;
+}
+
 }  // namespace
 
 uint16_t ExpectedOperationOffset(const std::vector<LoggedOperation>& log, std::size_t index,
@@ -65,8 +71,8 @@ uint16_t ExpectedOperationOffset(const std::vector<LoggedOperation>& log, std::s
   const std::string& kind = failed.kind;
   if (kind == "open") return OpenedForReading(failed) ? kOpen : append ? kAppendOrCreate : kCreate;
   if (kind == "fstat") return OpenedForReading(failed) ? kOpen : kAppendOrCreate;
-  if (kind == "pread" || kind == "ftruncate" || kind == "lseek") return kAppendOrCreate;
-  if (kind == "close") return kClose;
+  if (kind == "pread" || kind == "ftruncate" || kind == "lseek" || kind == "fcntl") return kAppendOrCreate;
+  if (kind == "close" || kind == "fdatasync") return kClose;
   if (kind == "write") {
     for (std::size_t next = index + 1; next < log.size(); ++next) {
       if (log[next].path != failed.path) continue;
@@ -83,22 +89,21 @@ uint16_t ExpectedOperationOffset(const std::vector<LoggedOperation>& log, std::s
     if (reads.count == 0 || reads.last_at_end) return kAtEnd;
     const std::string& bytes = inputs.at(failed.path);
     const auto consumed = static_cast<std::size_t>(reads.consumed);
-    if (consumed >= 2 && bytes.compare(consumed - 2, 2, "\r\n") == 0) return kAtEnd;
+    if (consumed >= 1 && bytes[consumed - 1] == '\n') return kAtEnd;
     return kReadLine;
   }
   throw std::runtime_error("no rule for the operation " + Describe(failed));
 }
 
-bool IsProbeAfterFailure(const LoggedOperation& failed, const LoggedOperation& next) {
-  return failed.kind == "open" && (failed.open_flags & O_ACCMODE) == O_RDWR && next.kind == "open" &&
-         next.path == failed.path && (next.open_flags & (O_CREAT | O_EXCL)) == (O_CREAT | O_EXCL) &&
-         next.result == -EEXIST;
+bool IsTakeBackAfterFailure(const LoggedOperation& next, const RunLayout& layout) {
+  return next.kind == "ftruncate" && layout.append_files.count(next.path) != 0 && next.result == 0;
 }
 
 std::map<std::string, std::string> ExpectedFolderAfterStop(const std::map<std::string, std::string>& setup,
                                                            const std::map<std::string, std::string>& clean,
                                                            const std::vector<LoggedOperation>& clean_log,
-                                                           const std::vector<LoggedOperation>& before) {
+                                                           const std::vector<LoggedOperation>& before,
+                                                           const RunLayout& layout) {
   std::map<std::string, std::string> expected = setup;
   std::set<std::string> changed;
   for (const LoggedOperation& operation : before)
@@ -106,7 +111,12 @@ std::map<std::string, std::string> ExpectedFolderAfterStop(const std::map<std::s
   for (const std::string& path : changed) {
     const std::string& final_bytes = clean.at(path);
     const long kept = static_cast<long>(final_bytes.size()) - BytesWritten(path, clean_log);
-    expected[path] = final_bytes.substr(0, static_cast<std::size_t>(kept + BytesWritten(path, before)));
+    // An appended file still open loses the entry begun; it keeps what the
+    // run left of its old content: all of it, or the part in front of the
+    // Ctrl-Z once cut.
+    const bool taken_back = layout.append_files.count(path) != 0 && !ClosedIn(path, before);
+    const long written = taken_back ? 0 : BytesWritten(path, before);
+    expected[path] = final_bytes.substr(0, static_cast<std::size_t>(kept + written));
   }
   return expected;
 }

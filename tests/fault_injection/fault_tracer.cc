@@ -93,9 +93,10 @@ struct Operation {
 
 class FaultTracer {
  public:
-  FaultTracer(const std::string& working_directory, long fail_at)
+  FaultTracer(const std::string& working_directory, long fail_at, const TracerPause& pause)
       : own_folder_(working_directory.ends_with('/') ? working_directory : working_directory + "/"),
-        fail_at_(fail_at) {}
+        fail_at_(fail_at),
+        pause_(pause) {}
 
   // Follows the child, stopped before its execve, to its end; returns its
   // wait status.
@@ -117,6 +118,7 @@ class FaultTracer {
 
   const std::string own_folder_;
   const long fail_at_;
+  const TracerPause& pause_;
   long count_ = 0;
   std::map<int, OpenFile> open_files_;
   std::optional<Operation> pending_;
@@ -163,6 +165,8 @@ void FaultTracer::AtEntry(pid_t pid) {
   pending_ = Decode(pid, registers);
   if (!pending_) return;
   pending_->number = ++count_;
+  // The program stays stopped in front of the call while the test acts.
+  if (pending_->number == pause_.at && pause_.while_held) pause_.while_held();
   if (pending_->number != fail_at_) return;
   pending_->injected = true;
   registers.orig_rax = static_cast<unsigned long long>(-1);  // no such call: the kernel skips it
@@ -222,6 +226,10 @@ std::optional<Operation> FaultTracer::Decode(pid_t pid, const user_regs_struct& 
       return OperationOn("ftruncate", registers.rdi);
     case SYS_lseek:
       return OperationOn("lseek", registers.rdi);
+    case SYS_fcntl:
+      return OperationOn("fcntl", registers.rdi);
+    case SYS_fdatasync:
+      return OperationOn("fdatasync", registers.rdi);
     default:
       return std::nullopt;
   }
@@ -280,10 +288,10 @@ RunOptions TracedOptions(RunOptions options) {
 }  // namespace
 
 TracedRun RunTraced(const std::string& program, const std::vector<std::string>& arguments, const RunOptions& options,
-                    long fail_at) {
+                    long fail_at, const TracerPause& pause) {
   const std::string folder =
       options.working_directory.empty() ? std::filesystem::current_path().string() : options.working_directory;
-  FaultTracer tracer(folder, fail_at);
+  FaultTracer tracer(folder, fail_at, pause);
   ChildControl control;
   control.before_exec = [] {
     // Stopped here, the child waits for the tracer to set its options.

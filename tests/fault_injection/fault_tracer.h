@@ -3,7 +3,7 @@
 // so static programs, dynamic ones and sanitized ones are run alike.
 //
 // Counted are the opens (open, openat) of the run's own files, failed ones
-// included, and read, pread64, write, close, fstat, ftruncate and lseek on
+// included, and read, pread64, write, close, fstat, ftruncate, lseek, fcntl and fdatasync on
 // the descriptors those opens returned; fstat also in the forms a C library
 // makes it, newfstatat or statx of the descriptor itself with an empty path.
 // A file is the run's own when the program names it by a relative path, or by
@@ -18,6 +18,7 @@
 // numbered from 1 in the order the program made them.
 #pragma once
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -31,12 +32,19 @@ struct TracedRun {
   std::vector<LoggedOperation> operations;
 };
 
+// Holds the program in front of operation number `at` (from 1; 0 for none)
+// while `while_held` runs, then lets it go on.
+struct TracerPause {
+  long at = 0;
+  std::function<void()> while_held;
+};
+
 // Runs `program` as RunProgram does and traces it. Operation number
 // `fail_at` (from 1; 0 for none) is not performed: the kernel skips the call
 // and the program sees it fail with EIO, a failed close leaving the
 // descriptor open as a failing device may. Leak detection of a sanitized
 // program is turned off, as it cannot work in a traced process.
 TracedRun RunTraced(const std::string& program, const std::vector<std::string>& arguments, const RunOptions& options,
-                    long fail_at);
+                    long fail_at, const TracerPause& pause = {});
 
 }  // namespace zorbi::testing

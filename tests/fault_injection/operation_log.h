@@ -8,7 +8,7 @@ namespace zorbi::testing {
 
 struct LoggedOperation {
   long number = 0;
-  std::string kind;  // open, read, pread, write, close, fstat, ftruncate, lseek
+  std::string kind;  // open, read, pread, write, close, fstat, ftruncate, lseek, fcntl, fdatasync
   std::string path;  // as the program named it when it opened the file
   int open_flags = 0;  // the flags of that open
   long result = 0;     // descriptor, byte count or 0; -errno on failure

@@ -32,18 +32,16 @@ TEST(AssignmentSheet, CopiesTheTemplateUnderTheLineRules) {
     std::string template_bytes;
     std::string copied;
   };
-  std::string line_feeds_only;
-  for (int i = 0; i < 200; ++i) line_feeds_only += "ab\n";
   const Case kCases[] = {
       {"empty", "", ""},
       {"no final line end", "first\r\nlast", "first\r\nlast\r\n"},
-      {"line feeds only: one line, first 255 characters", line_feeds_only, line_feeds_only.substr(0, 255) + "\r\n"},
+      {"line feeds alone end lines, copied as CR LF", "ab\ncd\n", "ab\r\ncd\r\n"},
       {"300 characters cut to 255", std::string(300, 'A') + "\r\nnext\r\n", std::string(255, 'A') + "\r\nnext\r\n"},
       {"Ctrl-Z ends the copy, its line kept", "one\r\ntw\x1Ao\r\nthree\r\n", "one\r\ntw\r\n"},
       {"Ctrl-Z first", "\x1A" "after\r\n", ""},
       {"Ctrl-Z right after a line end", "one\r\n\x1A", "one\r\n"},
       {"a CR alone ends a line", "a\rb\r\n", "a\r\nb\r\n"},
-      {"only one LF belongs to a CR", "a\r\n\nb\r\n", "a\r\n\nb\r\n"},
+      {"only one LF belongs to a CR", "a\r\n\nb\r\n", "a\r\n\r\nb\r\n"},
       {"CR CR LF: an empty line", "a\r\r\nb\r\n", "a\r\n\r\nb\r\n"},
       {"empty lines", "\r\n\r\n", "\r\n\r\n"},
       {"other bytes pass unchanged", std::string("\xE1\x00\xFF\t|\r\n", 7), std::string("\xE1\x00\xFF\t|\r\n", 7)},
@@ -63,9 +61,10 @@ TEST(AssignmentSheet, AppendContinuesWhereTheCtrlZWas) {
   const Case kCases[] = {
       {"no file yet", "", ""},
       {"ends in Ctrl-Z", "old sheet\r\n\x1A", "old sheet\r\n"},
-      {"Ctrl-Z inside the last 128 bytes: cut there", "old\x1Atail\r\n", "old"},
+      {"Ctrl-Z inside the last 128 bytes: cut there, and the line ended", "old\x1Atail\r\n", "old\r\n"},
       {"no Ctrl-Z: written at the end", "old sheet\r\n", "old sheet\r\n"},
-      {"Ctrl-Z farther back than 128 bytes stays", "old\x1A" + std::string(128, 'x'), "old\x1A" + std::string(128, 'x')},
+      {"Ctrl-Z farther back than 128 bytes stays", "old\x1A" + std::string(128, 'x') + "\r\n",
+       "old\x1A" + std::string(128, 'x') + "\r\n"},
   };
   const std::string sheet = "Uloha\r\n" + ExpectedSheetBody(ProblemVariant::kVoltage);
   for (const Case& c : kCases) {

@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
+#include <cstring>
 #include <filesystem>
 #include <map>
 #include <optional>
@@ -157,6 +159,41 @@ TEST(GeneratorRun, DirectoryInThePlaceOfTheSheetCollection) {
   EXPECT_EQ(result.exit_code, 5);
   EXPECT_TRUE(FileExists(dir / "zorbi_s.txt"));
   EXPECT_FALSE(FileExists(dir / "zorbi_st.txt"));
+}
+
+// Behind the failure line, standard error names the program, the path as it
+// was built and the host's cause, with a hint where the command line shows
+// the likely slip.
+TEST(GeneratorRun, AFailureLineIsFollowedByItsCauseOnStandardError) {
+  const std::string missing = std::strerror(ENOENT);
+  struct Case {
+    const char* what;
+    std::vector<std::string> arguments;
+    const char* output;
+    std::string error;
+  };
+  const Case kCases[] = {
+      {"a missing folder", {"heslo", "./", "missing/"}, "Runtime error 003 at 0003:0030.\r\n",
+       "zorbi-gen: missing/zorbi_z.txt: " + missing + "\n"},
+      {"a folder without its closing slash", {"heslo", "novak"}, "Runtime error 002 at 0001:0010.\r\n",
+       "zorbi-gen: novakzorbi_z1.txt: " + missing +
+           "; hint: novak is a folder, and a folder needs its closing slash (novak/)\n"},
+      // "novak 01" handed over as one argument is split at the blank, so
+      // that 01 is the second word and the prefixes are shifted.
+      {"a password with a blank", {"novak 01", "novak/", "archiv/", "tisk/"}, "Runtime error 002 at 0001:0010.\r\n",
+       "zorbi-gen: 01zorbi_z1.txt: " + missing +
+           "; hint: the command line has more than four words, so a password with a blank in it was split at the "
+           "blank (give XXX to type it at the prompt)\n"},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.what);
+    TempDir dir;
+    CopyShippedTemplatesInto(dir.path());
+    std::filesystem::create_directory(dir / "novak");
+    RunResult result = Generate(dir.path(), c.arguments);
+    EXPECT_EQ(result.standard_output, c.output);
+    EXPECT_EQ(result.standard_error, c.error);
+  }
 }
 
 TEST(GeneratorRun, FullDiskForTheFirstKeyKeepsTheThreeSheets) {

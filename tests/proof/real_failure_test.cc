@@ -1,6 +1,6 @@
 // Both programs against real failing conditions, one file at a time: a full
-// disk (a symbolic link to /dev/full), too few descriptors, a directory where
-// a file belongs, a missing directory. Each run prints the exact failure line
+// disk (a symbolic link to /dev/full, or a limit on the size of files), too
+// few descriptors, a directory where a file belongs, a missing directory. Each run prints the exact failure line
 // and exits with its code; the files completed before the failed one are the
 // clean run's, and every other file is as it was set up.
 #include <unistd.h>
@@ -30,6 +30,8 @@ struct Case {
   const char* output;
   int exit_code;
   std::vector<std::string> completed;  // files that must equal the clean run's
+  std::optional<long> file_size_limit = std::nullopt;
+  std::map<std::string, std::string> left = {};  // files that must hold these bytes
 };
 
 void Apply(const TempDir& root, Condition condition, const std::string& target) {
@@ -57,10 +59,12 @@ void RunCases(const char* program, const std::vector<std::string>& clean_argumen
     Apply(root, c.condition, c.target);
     std::map<std::string, std::string> expected = SnapshotFolder(root.path());
     for (const std::string& path : c.completed) expected[path] = ReadFileBytes(clean / path);
+    for (const auto& [path, bytes] : c.left) expected[path] = bytes;
 
     RunOptions options;
     options.working_directory = root.path();
     options.open_file_limit = c.open_file_limit;
+    options.file_size_limit = c.file_size_limit;
     RunResult run = RunProgram(program, c.arguments, options);
     EXPECT_EQ(run.standard_output, c.output);
     EXPECT_EQ(run.exit_code, c.exit_code) << run.standard_error;
@@ -122,8 +126,10 @@ TEST(RealFailure, CheckerStopsAtTheFileThatFails) {
   const std::map<std::string, std::string> files = {
       {"zorbi_u.dat", key}, {"zorbi_s.txt", sheet}, {"p/zorbi_p.txt", "old protocol\r\n"}};
   const std::vector<Case> cases = {
-      {"full disk: protocol", arguments, Condition::kFullDisk, "p/zorbi_p.txt", {},
-       "Runtime error 101 at 0013:0070.\r\n", 101, {}},
+      // The protocol is never written through a symbolic link, so the disk
+      // is full by a limit on the size of files.
+      {"full disk: protocol", arguments, Condition::kNothing, "", {}, "Runtime error 101 at 0013:0070.\r\n", 101, {},
+       0, {{"p/zorbi_p.txt", ""}}},
       {"four descriptors", arguments, Condition::kNothing, "", 4, "Runtime error 004 at 0012:0010.\r\n", 4, {}},
       {"five descriptors", arguments, Condition::kNothing, "", 5, "Runtime error 004 at 0013:0020.\r\n", 4, {}},
       {"directory: key", arguments, Condition::kDirectory, "zorbi_u.dat", {}, "Runtime error 005 at 0011:0010.\r\n", 5,

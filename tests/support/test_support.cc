@@ -77,6 +77,14 @@ void ApplyChildOptions(const RunOptions& options) {
     limit.rlim_cur = limit.rlim_max = static_cast<rlim_t>(*options.open_file_limit);
     ::setrlimit(RLIMIT_NOFILE, &limit);
   }
+  if (options.file_size_limit) {
+    // Ignored, the signal of a write beyond the limit leaves the write to
+    // fail with EFBIG, as a full disk does.
+    ::signal(SIGXFSZ, SIG_IGN);
+    struct rlimit limit;
+    limit.rlim_cur = limit.rlim_max = static_cast<rlim_t>(*options.file_size_limit);
+    ::setrlimit(RLIMIT_FSIZE, &limit);
+  }
 }
 
 void DecodeStatus(int status, RunResult& result) {

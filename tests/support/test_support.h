@@ -59,6 +59,7 @@ struct RunOptions {
   std::string working_directory;          // empty: the test's own
   std::optional<std::string> standard_input;  // nullopt: /dev/null
   std::optional<long> open_file_limit;    // RLIMIT_NOFILE for the child
+  std::optional<long> file_size_limit;    // RLIMIT_FSIZE for the child, in bytes
   std::vector<std::string> environment;   // NAME=VALUE entries, over the inherited ones
 };
 
