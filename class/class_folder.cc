@@ -60,7 +60,7 @@ std::vector<Student> ReadClassRecord(const ClassFolder& folder) {
 ClassRecordWriter::ClassRecordWriter(const ClassFolder& folder) : record_(folder.record(), kClassRecordFile) {
   bool is_new = !ExistsAtAll(folder.record());
   record_.OpenAppendOrCreate();
-  if (is_new) record_.WriteLine(CsvLine(kRecordHeader));
+  if (is_new) record_.WriteLine(CsvLine({"id", "name", "password", "key", "variant"}));
 }
 
 void ClassRecordWriter::Add(const Student& student) {

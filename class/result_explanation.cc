@@ -65,7 +65,8 @@ ResultExplanation ExplainResult(std::string_view key_line, std::string_view shee
   if (student.number_read && !key.value.IsZero()) {
     CheckerResult difference = Subtract(student.value, key.value);
     CheckerResult ratio = difference ? Divide(*difference, key.value) : CheckerResult();
-    CheckerResult percent = ratio ? Multiply(*ratio, CheckerFromInteger(100)) : CheckerResult();
+    static const CheckerReal kHundred = CheckerFromInteger(100);
+    CheckerResult percent = ratio ? Multiply(*ratio, kHundred) : CheckerResult();
     if (percent) explanation.deviation = ShownPercent(*percent);
   }
 
