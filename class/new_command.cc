@@ -175,7 +175,7 @@ class Plan {
         continue;
       }
       std::string id = base;
-      for (int n = 2; taken.count(IdFolding(id)) != 0; ++n) id = base + "-" + std::to_string(n);
+      for (int n = 2; taken.count(IdFolding(id)) != 0 || IdProblem(id); ++n) id = base + "-" + std::to_string(n);
       planned.student.id = id;
       taken.emplace(IdFolding(id), Who(planned.student));
     }
