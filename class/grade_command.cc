@@ -115,7 +115,26 @@ int RunGradeCommand(const std::vector<std::string>& arguments) {
   for (const Student& student : students) ids[IdFolding(student.id)] = student.id;
   std::map<std::string, std::vector<std::string>> sheets_of;  // id -> returned sheets
   std::vector<std::string> left_out;
+  // The class's own files are no returned sheets: a folder given as RETURNED
+  // may hold the class (the sheets in place are taken from there anyway).
+  std::vector<std::filesystem::path> own_folders;
+  for (const std::string& own : {folder.students(), folder.print(), folder.archive()}) {
+    std::error_code error;
+    std::filesystem::path canonical = std::filesystem::weakly_canonical(own, error);
+    if (!error) own_folders.push_back(canonical);
+  }
+  auto is_own = [&](const std::string& path) {
+    std::error_code error;
+    std::filesystem::path canonical = std::filesystem::weakly_canonical(path, error);
+    if (error) return false;
+    for (const std::filesystem::path& own : own_folders) {
+      auto [own_end, unused] = std::mismatch(own.begin(), own.end(), canonical.begin(), canonical.end());
+      if (own_end == own.end()) return true;
+    }
+    return canonical.parent_path() == std::filesystem::weakly_canonical(folder.root(), error);
+  };
   for (const std::string& path : ReturnedFiles(positional)) {
+    if (is_own(path)) continue;
     std::string id = MatchReturnedSheet(FirstLine(path), std::filesystem::path(path).filename().string(), ids);
     if (id.empty()) {
       left_out.push_back(path + ": matches no student (neither its first line nor its file name names an id)");
