@@ -1,6 +1,6 @@
 # The two entry points of the project:
 #   make test   configure, build and run every test
-#   make demo   build and run the generator on the shipped sample templates
+#   make demo   build zorbi-class and run a whole class on the shipped samples
 BUILD_DIR ?= build
 ZORBI_WERROR ?= OFF
 ZORBI_SANITIZE ?= OFF
@@ -20,7 +20,9 @@ build: $(BUILD_DIR)/CMakeCache.txt
 test: build
 	ctest --test-dir $(BUILD_DIR) --output-on-failure -j $(JOBS)
 
-demo: build
+# The demo builds only the program it runs.
+demo: $(BUILD_DIR)/CMakeCache.txt
+	cmake --build $(BUILD_DIR) -j $(JOBS) --target zorbi-class
 	BUILD_DIR=$(BUILD_DIR) bash scripts/demo.sh
 
 clean:

@@ -6,7 +6,6 @@
 #include "class/class_stop.h"
 #include "class/csv.h"
 #include "class/file_bytes.h"
-#include "common/text_file.h"
 #include "common/upper_case_text.h"
 #include "generator/assignment_key.h"
 #include "generator/random_source.h"
@@ -58,14 +57,15 @@ std::vector<Student> ReadClassRecord(const ClassFolder& folder) {
   return students;
 }
 
-void AppendToClassRecord(const ClassFolder& folder, const Student& student) {
+ClassRecordWriter::ClassRecordWriter(const ClassFolder& folder) : record_(folder.record(), kClassRecordFile) {
   bool is_new = !ExistsAtAll(folder.record());
-  TextWriter record(folder.record(), kClassRecordFile);
-  record.OpenAppendOrCreate();
-  if (is_new) record.WriteLine(CsvLine(kRecordHeader));
-  record.WriteLine(CsvLine({student.id, student.name, student.password, std::to_string(student.key),
-                            std::to_string(static_cast<int>(student.variant))}));
-  record.Close();
+  record_.OpenAppendOrCreate();
+  if (is_new) record_.WriteLine(CsvLine({"id", "name", "password", "key", "variant"}));
+}
+
+void ClassRecordWriter::Add(const Student& student) {
+  record_.WriteLine(CsvLine({student.id, student.name, student.password, std::to_string(student.key),
+                             std::to_string(static_cast<int>(student.variant))}));
 }
 
 void EnsureClassFolder(const std::string& path) {
@@ -75,6 +75,15 @@ void EnsureClassFolder(const std::string& path) {
   if (IsSymbolicLink(path)) StopRefused(path + " is a symbolic link; the files of a class stay inside its folder");
   if (ExistsAtAll(path)) StopRefused(path + " is a file where a folder belongs");
   StopRefused("cannot make the folder " + path + ": " + error.message());
+}
+
+FileKind KindOfFile(const std::string& path) {
+  std::error_code error;
+  std::filesystem::file_status status = std::filesystem::symlink_status(path, error);
+  if (std::filesystem::is_symlink(status)) return FileKind::kSymbolicLink;
+  if (std::filesystem::is_regular_file(status)) return FileKind::kRegular;
+  if (std::filesystem::is_directory(status)) return FileKind::kFolder;
+  return std::filesystem::exists(status) ? FileKind::kOther : FileKind::kMissing;
 }
 
 bool IsRealFolder(const std::string& path) {

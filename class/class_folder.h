@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "common/text_file.h"
 #include "generator/problem_variant.h"
 
 namespace zorbi {
@@ -63,12 +64,25 @@ bool KeyFromPassword(Student& student);
 // not read is refused with its line.
 std::vector<Student> ReadClassRecord(const ClassFolder& folder);
 
-// Adds one student to the class record, its header first when it is new.
-void AppendToClassRecord(const ClassFolder& folder, const Student& student);
+// The class record opened for adding students, its header written first when
+// it is new; the rows reach the file at the latest when it is closed.
+class ClassRecordWriter {
+ public:
+  explicit ClassRecordWriter(const ClassFolder& folder);
+  void Add(const Student& student);
+  void Close() { record_.Close(); }
+
+ private:
+  TextWriter record_;
+};
 
 // A folder of the class, made when it is missing. One that is a symbolic
 // link or a file is refused: every file of the class stays inside it.
 void EnsureClassFolder(const std::string& path);
+
+// What `path` names, a symbolic link not followed.
+enum class FileKind { kMissing, kRegular, kFolder, kSymbolicLink, kOther };
+FileKind KindOfFile(const std::string& path);
 
 // True when `path` exists as a folder and is no symbolic link.
 bool IsRealFolder(const std::string& path);

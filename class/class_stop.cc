@@ -20,7 +20,8 @@ void StopRefused(std::string_view message) {
 
 void StopUsage(std::string_view command, std::string_view message) {
   Tell(message);
-  WriteAll(STDERR_FILENO, "Try 'zorbi-class " + std::string(command) + " --help'.\n");
+  std::string help = command.empty() ? "zorbi-class --help" : "zorbi-class " + std::string(command) + " --help";
+  WriteAll(STDERR_FILENO, "Try '" + help + "'.\n");
   std::exit(kExitUsage);
 }
 

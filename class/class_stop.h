@@ -7,7 +7,7 @@ namespace zorbi {
 
 // Exit codes of zorbi-class beside the failure codes of the file operations.
 inline constexpr int kExitRefused = 1;  // the input was refused, or some of it was left out
-inline constexpr int kExitUsage = 2;    // the command line was not understood
+inline constexpr int kExitUsage = 64;   // the command line was not understood (apart from the failure codes)
 
 // "zorbi-class: <message>" on standard error.
 void Tell(std::string_view message);

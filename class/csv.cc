@@ -108,23 +108,43 @@ char GuessCsvSeparator(std::string_view header) {
   return separators[best];
 }
 
-std::string CsvLine(const std::vector<std::string>& cells) {
+namespace {
+
+// One cell behind the others: quoted where it holds a comma, a quote, a line
+// end or blanks at its ends; made valid UTF-8 first where it is not ASCII.
+void AppendCell(std::string& line, std::string_view cell) {
+  bool ascii = true;
+  bool quote = !cell.empty() && (cell.front() == ' ' || cell.back() == ' ');
+  for (char c : cell) {
+    ascii = ascii && static_cast<unsigned char>(c) < 0x80;
+    quote = quote || c == ',' || c == '"' || c == '\r' || c == '\n';
+  }
+  std::string valid;
+  if (!ascii) {
+    valid = ValidUtf8(cell);
+    cell = valid;
+  }
+  if (!quote) {
+    line.append(cell);
+    return;
+  }
+  line.push_back('"');
+  for (char c : cell) {
+    if (c == '"') line.push_back('"');
+    line.push_back(c);
+  }
+  line.push_back('"');
+}
+
+}  // namespace
+
+std::string CsvLine(std::initializer_list<std::string_view> cells) {
   std::string line;
-  for (std::size_t i = 0; i < cells.size(); ++i) {
-    if (i > 0) line.push_back(',');
-    std::string cell = ValidUtf8(cells[i]);
-    bool quote = cell.find_first_of(",\"\r\n") != std::string::npos ||
-                 (!cell.empty() && (cell.front() == ' ' || cell.back() == ' '));
-    if (!quote) {
-      line.append(cell);
-      continue;
-    }
-    line.push_back('"');
-    for (char c : cell) {
-      if (c == '"') line.push_back('"');
-      line.push_back(c);
-    }
-    line.push_back('"');
+  bool first = true;
+  for (std::string_view cell : cells) {
+    if (!first) line.push_back(',');
+    first = false;
+    AppendCell(line, cell);
   }
   return line;
 }

@@ -1,6 +1,7 @@
 // Comma-separated values as spreadsheets read and write them (RFC 4180).
 #pragma once
 
+#include <initializer_list>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -30,7 +31,7 @@ char GuessCsvSeparator(std::string_view header);
 // One record with CR LF behind it left to the writer: each cell made valid
 // UTF-8 and quoted where it holds a comma, a quote, a line end or blanks at
 // its ends.
-std::string CsvLine(const std::vector<std::string>& cells);
+std::string CsvLine(std::initializer_list<std::string_view> cells);
 
 // A cell that came from a student: text that a spreadsheet would take for a
 // formula (beginning with "=", "+", "-" or "@", and not a plain number with

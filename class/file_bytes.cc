@@ -1,6 +1,8 @@
 #include "class/file_bytes.h"
 
 #include <cstring>
+#include <filesystem>
+#include <system_error>
 #include <memory>
 
 #include "class/class_stop.h"
@@ -82,6 +84,11 @@ void CopyLinesInto(const std::string& path, TextWriter& out, uint16_t segment) {
 }
 
 bool SameFileBytes(const std::string& first, const std::string& second) {
+  // Files of different lengths differ without a byte read.
+  std::error_code error_a, error_b;
+  std::uintmax_t length_a = std::filesystem::file_size(first, error_a);
+  std::uintmax_t length_b = std::filesystem::file_size(second, error_b);
+  if (error_a || error_b || length_a != length_b) return false;
   ReadFile a(first, 0), b(second, 0);
   if (!a.Open(false) || !b.Open(false)) return false;
   // Pieces of a regular file come whole up to its end, so the two line up.

@@ -115,7 +115,26 @@ int RunGradeCommand(const std::vector<std::string>& arguments) {
   for (const Student& student : students) ids[IdFolding(student.id)] = student.id;
   std::map<std::string, std::vector<std::string>> sheets_of;  // id -> returned sheets
   std::vector<std::string> left_out;
+  // The class's own files are no returned sheets: a folder given as RETURNED
+  // may hold the class (the sheets in place are taken from there anyway).
+  std::vector<std::filesystem::path> own_folders;
+  for (const std::string& own : {folder.students(), folder.print(), folder.archive()}) {
+    std::error_code error;
+    std::filesystem::path canonical = std::filesystem::weakly_canonical(own, error);
+    if (!error) own_folders.push_back(canonical);
+  }
+  auto is_own = [&](const std::string& path) {
+    std::error_code error;
+    std::filesystem::path canonical = std::filesystem::weakly_canonical(path, error);
+    if (error) return false;
+    for (const std::filesystem::path& own : own_folders) {
+      auto [own_end, unused] = std::mismatch(own.begin(), own.end(), canonical.begin(), canonical.end());
+      if (own_end == own.end()) return true;
+    }
+    return canonical.parent_path() == std::filesystem::weakly_canonical(folder.root(), error);
+  };
   for (const std::string& path : ReturnedFiles(positional)) {
+    if (is_own(path)) continue;
     std::string id = MatchReturnedSheet(FirstLine(path), std::filesystem::path(path).filename().string(), ids);
     if (id.empty()) {
       left_out.push_back(path + ": matches no student (neither its first line nor its file name names an id)");
@@ -125,9 +144,11 @@ int RunGradeCommand(const std::vector<std::string>& arguments) {
   }
   for (const Student& student : students) {
     const std::string sheet = folder.sheet(student.id);
-    if (IsSymbolicLink(sheet)) {
+    const FileKind kind = KindOfFile(sheet);
+    if (kind == FileKind::kSymbolicLink) {
       left_out.push_back(sheet + ": a symbolic link, not read");
-    } else if (IsRegularFile(sheet) && !SameFileBytes(sheet, folder.print_copy(student.id))) {
+    } else if (kind == FileKind::kRegular && !SameFileBytes(sheet, folder.print_copy(student.id))) {
+      // Replaced by the filled-in one: it differs from the print copy.
       sheets_of[student.id].insert(sheets_of[student.id].begin(), sheet);
     }
   }
@@ -156,9 +177,8 @@ int RunGradeCommand(const std::vector<std::string>& arguments) {
       row.status = "left out: " + std::to_string(sheets.size()) + " sheets returned (" + Joined(sheets, ", ") + ")";
       left_out.push_back(student.id + ": " + std::to_string(sheets.size()) + " sheets, none judged: " +
                          Joined(sheets, ", "));
-    } else if (!IsRealFolder(folder.student(student.id)) || IsSymbolicLink(folder.protocol(student.id)) ||
-               !IsRegularFile(folder.key(student.id))) {
-      row.status = "left out: the student's folder is not as zorbi-class new made it (a symbolic link, or no key)";
+    } else if (!IsRealFolder(folder.student(student.id)) || IsSymbolicLink(folder.protocol(student.id))) {
+      row.status = "left out: a symbolic link in place of the student's folder or of his protocol";
       left_out.push_back(folder.student(student.id) + ": " + row.status);
     } else {
       sheet_path = sheets.front();
@@ -171,7 +191,8 @@ int RunGradeCommand(const std::vector<std::string>& arguments) {
       continue;
     }
 
-    StudentGrade grade = GradeStudent(folder, student, sheet_path);
+    BeginReportSection(part, student);
+    StudentGrade grade = GradeStudent(folder, student, sheet_path, results, part);
     ++graded;
     row.graded = true;
     row.accepted = grade.accepted;
@@ -181,13 +202,7 @@ int RunGradeCommand(const std::vector<std::string>& arguments) {
     grades.WriteLine(CsvLine({student.id, student.name, std::to_string(static_cast<int>(student.variant)),
                               std::to_string(row.accepted), std::to_string(row.total), row.status, row.wrong,
                               sheet_path}));
-    for (const JudgedLine& line : grade.lines) {
-      if (!line.is_result) continue;
-      const ResultExplanation& why = line.explanation;
-      results.WriteLine(CsvLine({student.id, why.label, why.key_value, InertCell(why.student_text), why.value_read,
-                                 why.deviation, line.accepted ? "yes" : "no", why.reason}));
-    }
-    WriteReportSection(part, row, grade);
+    EndReportSection(part, row);
     rows.push_back(std::move(row));
   }
   part.Close();

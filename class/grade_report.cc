@@ -1,6 +1,7 @@
 #include "class/grade_report.h"
 
 #include "checker/protocol_line.h"
+#include "class/csv.h"
 #include "class/file_bytes.h"
 #include "class/html_text.h"
 
@@ -40,27 +41,37 @@ std::string Cell(const char* label, const std::string& html, const char* cell_cl
 
 }  // namespace
 
-void WriteReportSection(TextWriter& part, const GradeRow& row, const StudentGrade& grade) {
-  const Student& student = row.student;
+void BeginReportSection(LineSink& part, const Student& student) {
   part.WriteLine("<section id=\"s-" + HtmlText(student.id) + "\">");
   part.WriteLine("<h2>" + HtmlText(student.name) + " <small>(" + HtmlText(student.id) + ")</small></h2>");
-  part.WriteLine("<p>" + std::to_string(row.accepted) + " of " + std::to_string(row.total) +
-                 " accepted; " + HtmlText(row.status) + "</p>");
   part.WriteLine("<pre>");
-  for (const JudgedLine& line : grade.lines) {
-    const ResultExplanation& why = line.explanation;
-    if (!line.is_result || line.accepted) {
-      part.WriteLine(HtmlText(line.protocol_line));
-      continue;
-    }
-    std::string text = line.protocol_line;
-    if (!text.empty() && text.front() == wrong_mark) text.erase(0, 1);
-    std::string shown = text.empty() ? "(" + why.label + ")" : text;
-    part.WriteLine("<mark>\xE2\x96\x88" + HtmlText(shown) + "</mark> <span class=\"why\">" + HtmlText(why.reason) +
-                   "; key: " + HtmlText(why.key_value) + "</span>");
+}
+
+void WriteReportLine(LineSink& part, std::string_view protocol_line) {
+  if (NeedsHtmlEscape(protocol_line)) {
+    part.WriteLine(HtmlText(protocol_line));
+  } else {
+    part.WriteLine(protocol_line);
   }
+}
+
+void WriteMarkedReportLine(LineSink& part, std::string_view protocol_line, const ResultExplanation& why) {
+  if (!protocol_line.empty() && protocol_line.front() == wrong_mark) protocol_line.remove_prefix(1);
+  std::string shown = protocol_line.empty() ? "(" + why.label + ")" : std::string(protocol_line);
+  part.WriteLine("<mark>\xE2\x96\x88" + HtmlText(shown) + "</mark> <span class=\"why\">" + HtmlText(why.reason) +
+                 "; key: " + HtmlText(why.key_value) + "</span>");
+}
+
+void EndReportSection(LineSink& part, const GradeRow& row) {
   part.WriteLine("</pre>");
+  part.WriteLine("<p>" + std::to_string(row.accepted) + " of " + std::to_string(row.total) + " accepted; " +
+                 HtmlText(row.status) + "</p>");
   part.WriteLine("</section>");
+}
+
+void WriteResultRow(LineSink& results, const std::string& id, const ResultExplanation& why, bool accepted) {
+  results.WriteLine(CsvLine({id, why.label, why.key_value, InertCell(why.student_text), why.value_read,
+                             why.deviation, accepted ? "yes" : "no", why.reason}));
 }
 
 void WriteReport(const ClassFolder& folder, const std::vector<GradeRow>& rows,

@@ -6,7 +6,8 @@
 #include <vector>
 
 #include "class/class_folder.h"
-#include "class/student_grading.h"
+#include "class/result_explanation.h"
+#include "common/line_sink.h"
 #include "common/text_file.h"
 
 namespace zorbi {
@@ -21,8 +22,14 @@ struct GradeRow {
 };
 
 // One student's part of the page: his protocol, the marked lines with the
-// reason and the key's value beside them.
-void WriteReportSection(TextWriter& part, const GradeRow& row, const StudentGrade& grade);
+// reason and the key's value beside them, then his counts and status.
+void BeginReportSection(LineSink& part, const Student& student);
+void WriteReportLine(LineSink& part, std::string_view protocol_line);
+void WriteMarkedReportLine(LineSink& part, std::string_view protocol_line, const ResultExplanation& why);
+void EndReportSection(LineSink& part, const GradeRow& row);
+
+// One row of results.csv.
+void WriteResultRow(LineSink& results, const std::string& id, const ResultExplanation& why, bool accepted);
 
 // The whole page: the table of `rows`, the sheets left out, then the sections
 // that `part_path` holds.

@@ -1,10 +1,32 @@
 #include "class/html_text.h"
 
+#include <array>
+
 #include "class/utf8_text.h"
 
 namespace zorbi {
 
+namespace {
+
+// The bytes that stand in a page as they are.
+constexpr auto kPlainBytes = [] {
+  std::array<bool, 256> plain{};
+  for (int byte = 0x20; byte <= 0x7E; ++byte) plain[byte] = true;
+  for (char c : {'&', '<', '>', '"', '\''}) plain[static_cast<unsigned char>(c)] = false;
+  return plain;
+}();
+
+}  // namespace
+
+bool NeedsHtmlEscape(std::string_view text) {
+  for (char c : text)
+    if (!kPlainBytes[static_cast<unsigned char>(c)]) return true;
+  return false;
+}
+
 std::string HtmlText(std::string_view text) {
+  // Most lines are plain ASCII with nothing to escape.
+  if (!NeedsHtmlEscape(text)) return std::string(text);
   std::string html;
   for (char c : ValidUtf8(text)) {
     switch (c) {

@@ -10,4 +10,8 @@ namespace zorbi {
 // stands in an element or an attribute as text and nothing else.
 std::string HtmlText(std::string_view text);
 
+// False when `text` stands in a page as it is: printable ASCII without any
+// character that HtmlText writes as a reference.
+bool NeedsHtmlEscape(std::string_view text);
+
 }  // namespace zorbi

@@ -13,13 +13,16 @@
 #include "class/class_stop.h"
 #include "class/file_bytes.h"
 #include "class/password_maker.h"
+#include "class/line_fan_out.h"
 #include "class/print_page.h"
+#include "class/template_text.h"
 #include "class/roster.h"
 #include "class/student_id.h"
 #include "common/command_line.h"
 #include "common/write_all.h"
 #include "generator/assignment.h"
-#include "generator/assignment_files.h"
+#include "generator/assignment_sheet.h"
+#include "generator/solution_key.h"
 #include "generator/assignment_key.h"
 
 namespace zorbi {
@@ -172,7 +175,7 @@ class Plan {
         continue;
       }
       std::string id = base;
-      for (int n = 2; taken.count(IdFolding(id)) != 0; ++n) id = base + "-" + std::to_string(n);
+      for (int n = 2; taken.count(IdFolding(id)) != 0 || IdProblem(id); ++n) id = base + "-" + std::to_string(n);
       planned.student.id = id;
       taken.emplace(IdFolding(id), Who(planned.student));
     }
@@ -241,23 +244,72 @@ std::string TemplatePath(const std::string& folder, ProblemVariant variant) {
   return folder + "/zorbi_z" + std::to_string(static_cast<int>(variant)) + ".txt";
 }
 
-// The five files of one student, through the generator's own writers.
-void MakeStudent(const ClassFolder& folder, const std::string& templates, const Student& student) {
-  std::error_code error;
-  if (!std::filesystem::create_directory(folder.student(student.id), error))
-    StopRefused("cannot make the folder " + folder.student(student.id) + ": " +
-                (error ? error.message() : "it exists already"));
-  Assignment assignment = ComposeAssignment(student.key, CommandLine(std::vector<std::string>{}));
-  OutputFileSet& files = assignment.files;
-  files.template_path = TemplatePath(templates, assignment.variant);
-  files.sheet_s = folder.sheet(student.id);
-  files.sheet_z = folder.archive() + "/zorbi_z.txt";
-  files.sheet_st = folder.print_copy(student.id);
-  files.solution_u = folder.key(student.id);
-  files.solution_v = folder.archive() + "/zorbi_v.dat";
-  WriteAllFiles(files, assignment.variant, assignment.inputs, assignment.results, NameLine(student.name, student.id));
-  AppendToClassRecord(folder, student);
-}
+// The files of the students being made, and those they all share. Each sheet
+// and key is written once by the generator's writers and goes to every file
+// that holds it.
+class ClassMaker {
+ public:
+  ClassMaker(const ClassFolder& folder, const std::string& templates)
+      : folder_(folder),
+        templates_(templates),
+        archive_sheets_(folder.archive() + "/zorbi_z.txt", kSheetZFile),
+        archive_keys_(folder.archive() + "/zorbi_v.dat", kSolutionVFile),
+        record_(folder),
+        page_(folder) {
+    archive_sheets_.OpenAppendOrCreate();
+    archive_keys_.OpenAppendOrCreate();
+  }
+
+  void AddMadeBefore(const Student& student) { page_.AddPrintCopy(student); }
+
+  void Make(const Student& student) {
+    std::error_code error;
+    if (!std::filesystem::create_directory(folder_.student(student.id), error))
+      StopRefused("cannot make the folder " + folder_.student(student.id) + ": " +
+                  (error ? error.message() : "it exists already"));
+    Assignment assignment = ComposeAssignment(student.key, CommandLine(std::vector<std::string>{}));
+
+    TextWriter sheet(folder_.sheet(student.id), kSheetSFile);
+    TextWriter print_copy(folder_.print_copy(student.id), kSheetStFile);
+    // The student's folder is new; a link in it could only be another
+    // program's, and is never written through.
+    sheet.CreateRefusingLink();
+    print_copy.Create();
+    page_.BeginSheet(student);
+    LineFanOut sheets{&sheet, &archive_sheets_, &print_copy, &page_.sheet_lines()};
+    std::optional<TemplateText>& template_text = template_texts_[static_cast<int>(assignment.variant) - 1];
+    if (!template_text) template_text.emplace(TemplatePath(templates_, assignment.variant));
+    template_text->Start();
+    WriteSheetLines(sheets, *template_text, NameLine(student.name, student.id), assignment.variant,
+                    assignment.inputs, assignment.results);
+    page_.EndSheet();
+    sheet.Close();
+    print_copy.Close();
+
+    TextWriter key(folder_.key(student.id), kSolutionUFile);
+    key.CreateRefusingLink();
+    LineFanOut keys{&key, &archive_keys_};
+    WriteKeyLines(keys, assignment.variant, assignment.inputs, assignment.results);
+    key.Close();
+    record_.Add(student);
+  }
+
+  void Close() {
+    archive_sheets_.Close();
+    archive_keys_.Close();
+    record_.Close();
+    page_.Close();
+  }
+
+ private:
+  const ClassFolder& folder_;
+  const std::string templates_;
+  std::optional<TemplateText> template_texts_[3];  // read when a sheet first needs one
+  TextWriter archive_sheets_;
+  TextWriter archive_keys_;
+  ClassRecordWriter record_;
+  PrintPage page_;
+};
 
 }  // namespace
 
@@ -277,38 +329,37 @@ int RunNewCommand(const std::vector<std::string>& arguments) {
   std::vector<PlannedStudent> planned = Plan(options, roster, record).Make();
 
   // Everything is checked before the first file is written.
+  const bool had_folders = ExistsAtAll(folder.students()) || ExistsAtAll(folder.print());
   const std::string templates = TemplateFolder(options, folder);
-  std::set<ProblemVariant> variants;
   std::size_t new_students = 0;
   for (const PlannedStudent& student : planned) {
     if (student.exists) continue;
     ++new_students;
-    variants.insert(student.student.variant);
+    // A folder made before this run may hold what the record does not know.
     for (const std::string& path : {folder.student(student.student.id), folder.print_copy(student.student.id)}) {
-      if (ExistsAtAll(path))
+      if (had_folders && ExistsAtAll(path))
         StopRefused(path + " exists, but the class record roster.csv does not list " + student.student.id +
                     "; nothing was written (move it away, or add the student to roster.csv)");
     }
   }
-  for (ProblemVariant variant : variants) {
-    if (!IsRegularFile(TemplatePath(templates, variant)))
-      StopRefused("the template " + TemplatePath(templates, variant) +
+  for (int variant = 1; variant <= 3 && new_students > 0; ++variant) {
+    if (!IsRegularFile(TemplatePath(templates, ProblemVariant(variant))))
+      StopRefused("the template " + TemplatePath(templates, ProblemVariant(variant)) +
                   " is missing; give the folder of zorbi_z1.txt..zorbi_z3.txt with --templates DIR");
   }
 
   for (const std::string& path : {folder.root(), folder.students(), folder.print(), folder.archive()})
     EnsureClassFolder(path);
+  ClassMaker maker(folder, templates);
+  for (const Student& student : record) maker.AddMadeBefore(student);
   for (const PlannedStudent& student : planned)
-    if (!student.exists) MakeStudent(folder, templates, student.student);
-
-  std::vector<Student> all = record;
-  for (const PlannedStudent& student : planned)
-    if (!student.exists) all.push_back(student.student);
-  WritePrintPage(folder, all);
+    if (!student.exists) maker.Make(student.student);
+  maker.Close();
+  const std::size_t class_size = record.size() + new_students;
 
   WriteAll(STDOUT_FILENO, "zorbi-class: " + std::to_string(new_students) + " new students made in " + folder.root() +
                               " (" + std::to_string(planned.size() - new_students) + " were there already); " +
-                              std::to_string(all.size()) + " in the class\n");
+                              std::to_string(class_size) + " in the class\n");
   return 0;
 }
 

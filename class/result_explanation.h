@@ -5,6 +5,8 @@
 #include <string>
 #include <string_view>
 
+#include "checker/line_value.h"
+
 namespace zorbi {
 
 struct ResultExplanation {
@@ -19,8 +21,12 @@ struct ResultExplanation {
 // The text in front of a line's first "=", blanks at both ends removed.
 std::string LineLabel(std::string_view line);
 
-// Explains the pair of a key result line and the student's line, judged
-// `accepted` by the checker.
+// Explains the pair of a key result line and the student's line, from what the
+// checker read from them and its verdict.
+ResultExplanation ExplainResult(std::string_view key_line, std::string_view sheet_line, const LineReading& key,
+                                const LineReading& student, bool accepted);
+
+// The same for lines the walk did not judge.
 ResultExplanation ExplainResult(std::string_view key_line, std::string_view sheet_line, bool accepted);
 
 // The reason of a key result that no student line met.

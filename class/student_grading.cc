@@ -3,8 +3,9 @@
 #include <deque>
 #include <string_view>
 
-#include "checker/answer_comparison.h"
 #include "checker/protocol_walk.h"
+#include "class/grade_report.h"
+#include "common/text_file.h"
 
 namespace zorbi {
 namespace {
@@ -56,46 +57,50 @@ bool SameGivenValues(const std::deque<std::string>& key_head, const std::deque<s
 
 }  // namespace
 
-StudentGrade GradeStudent(const ClassFolder& folder, const Student& student, const std::string& sheet_path) {
+StudentGrade GradeStudent(const ClassFolder& folder, const Student& student, const std::string& sheet_path,
+                          LineSink& results, LineSink& report) {
   StudentGrade grade;
   TextReader key_file(folder.key(student.id), kKeySegment);
   TextReader sheet_file(sheet_path, kSheetSegment);
   TextWriter protocol(folder.protocol(student.id), kProtocolSegment);
   key_file.Open();
   sheet_file.Open();
-  protocol.Create();
+  protocol.CreateRefusingLink();
 
   RecordingSource key(key_file);
   RecordingSource sheet(sheet_file);
   int pairs = 0;
   int first_shifted_line = 0;
   bool key_results_ended = false;
-  auto on_pair = [&](const std::string& key_line, const std::string& sheet_line, const std::string& protocol_line) {
+  auto on_pair = [&](const JudgedPair& pair) {
+    const std::string& key_line = pair.key_line;
+    const std::string& sheet_line = pair.sheet_line;
     if (pairs++ == 0) {
-      for (const std::string& line : key.head()) grade.lines.push_back(JudgedLine::Head(line));
+      for (const std::string& line : key.head()) WriteReportLine(report, line);
     }
     bool key_marker = ContainsMarkerProbe(key_line);
     bool sheet_marker = ContainsMarkerProbe(sheet_line);
     key_results_ended = key_marker;
     if (first_shifted_line == 0 && (key_marker != sheet_marker || LineLabel(key_line) != LineLabel(sheet_line)))
       first_shifted_line = sheet.lines_read();
-    JudgedLine judged = JudgedLine::Head(protocol_line);
-    if (!key_marker) {
-      judged.is_result = true;
-      judged.accepted = answer_accepted(key_line, sheet_line);
-      judged.explanation = ExplainResult(key_line, sheet_line, judged.accepted);
-      ++grade.total;
-      if (judged.accepted) {
-        ++grade.accepted;
-      } else {
-        grade.wrong_labels.push_back(judged.explanation.label);
-      }
+    if (key_marker) {
+      WriteReportLine(report, pair.protocol_line);
+      return;
     }
-    grade.lines.push_back(std::move(judged));
+    ResultExplanation why = ExplainResult(key_line, sheet_line, pair.key, pair.sheet, pair.accepted);
+    WriteResultRow(results, student.id, why, pair.accepted);
+    ++grade.total;
+    if (pair.accepted) {
+      ++grade.accepted;
+      WriteReportLine(report, pair.protocol_line);
+    } else {
+      grade.wrong_labels.push_back(why.label);
+      WriteMarkedReportLine(report, pair.protocol_line, why);
+    }
   };
   WriteProtocol(key, sheet, protocol, on_pair);
   if (pairs == 0) {
-    for (const std::string& line : key.head()) grade.lines.push_back(JudgedLine::Head(line));
+    for (const std::string& line : key.head()) WriteReportLine(report, line);
   }
 
   // The key's results that no line of the sheet met.
@@ -104,13 +109,11 @@ StudentGrade GradeStudent(const ClassFolder& folder, const Student& student, con
     while (!key_results_ended && !key_file.AtEnd()) {
       std::string key_line = key_file.ReadLine();
       if (ContainsMarkerProbe(key_line)) break;
-      JudgedLine judged;
-      judged.is_result = true;
-      judged.accepted = false;
-      judged.explanation = ExplainResult(key_line, "", false);
-      judged.explanation.reason = kNotJudged;
-      grade.wrong_labels.push_back(judged.explanation.label);
-      grade.lines.push_back(std::move(judged));
+      ResultExplanation why = ExplainResult(key_line, "", false);
+      why.reason = kNotJudged;
+      WriteResultRow(results, student.id, why, false);
+      WriteMarkedReportLine(report, "", why);
+      grade.wrong_labels.push_back(why.label);
       ++grade.total;
       ++not_judged;
     }

@@ -36,6 +36,12 @@ std::optional<std::string> IdProblem(std::string_view id) {
   if (id.empty()) return "the id is empty";
   if (id.size() > kLongestId) return "the id is longer than 64 characters";
   if (id.front() == '.') return "an id must not begin with \".\"";
+  // Names that Windows keeps for devices, with or without an extension.
+  std::string stem = IdFolding(id.substr(0, id.find('.')));
+  for (const char* device : {"con", "prn", "aux", "nul"})
+    if (stem == device) return "\"" + std::string(id) + "\" names a device on Windows";
+  if (stem.size() == 4 && (stem.rfind("com", 0) == 0 || stem.rfind("lpt", 0) == 0) && stem[3] >= '1' && stem[3] <= '9')
+    return "\"" + std::string(id) + "\" names a device on Windows";
   for (char c : id) {
     if (c == '/' || c == '\\') return "an id must not contain a path separator";
     if (!IsAsciiLetterOrDigit(c) && c != '-' && c != '_' && c != '.')

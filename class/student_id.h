@@ -14,7 +14,8 @@ std::string IdFromName(std::string_view name);
 
 // Why `id` cannot name a folder, or nothing when it can: letters, digits,
 // "-", "_" and "." only, not beginning with "." (so no "..", no hidden
-// folder), at most 64 characters.
+// folder), at most 64 characters, and no name that Windows keeps for a
+// device (con, nul, com1 ...).
 std::optional<std::string> IdProblem(std::string_view id);
 
 // Ids compare without letter case, as a folder name does on many disks.

@@ -194,6 +194,11 @@ int SeekFileToEnd(HostFile file) {
   return SetFilePointerEx(Handle(file), zero, nullptr, FILE_END) ? 0 : LastError();
 }
 
+int FlushFileToDisk(HostFile file) {
+  if (!IsDiskFile(file)) return 0;
+  return FlushFileBuffers(Handle(file)) ? 0 : LastError();
+}
+
 int CloseFile(HostFile file) {
   // The lock of OpenFileForAppending ends here and now: left to the close,
   // the system may end it only some time later. A file without one says

@@ -6,13 +6,13 @@
 namespace zorbi {
 
 void WriteAllFiles(const OutputFileSet& files, ProblemVariant variant, const CapacitorInputs& inputs,
-                   const CapacitorResults& results, std::optional<std::string_view> sheet_first_line) {
+                   const CapacitorResults& results) {
   WriteAssignmentSheet(files.template_path, files.sheet_s, OpenMode::Create, variant, inputs, results,
-                       kSheetSFile, sheet_first_line);
+                       kSheetSFile);
   WriteAssignmentSheet(files.template_path, files.sheet_z, OpenMode::AppendOrCreate, variant, inputs, results,
-                       kSheetZFile, sheet_first_line);
+                       kSheetZFile);
   WriteAssignmentSheet(files.template_path, files.sheet_st, OpenMode::Create, variant, inputs, results,
-                       kSheetStFile, sheet_first_line);
+                       kSheetStFile);
   WriteSolutionKey(files.solution_u, OpenMode::Create, variant, inputs, results, kSolutionUFile);
   WriteSolutionKey(files.solution_v, OpenMode::AppendOrCreate, variant, inputs, results, kSolutionVFile);
 }

@@ -1,9 +1,6 @@
 // All files one run writes: three sheets, then two keys.
 #pragma once
 
-#include <optional>
-#include <string_view>
-
 #include "generator/capacitor_records.h"
 #include "generator/output_file_set.h"
 #include "generator/problem_variant.h"
@@ -13,10 +10,8 @@ namespace zorbi {
 // Writes sheet_s (Create), sheet_z (AppendOrCreate), sheet_st (Create), then
 // solution_u (Create) and solution_v (AppendOrCreate), each opened, written
 // and closed before the next. A failure stops the program; files completed
-// before it stay as written and the later ones are not touched. Each sheet
-// starts with `sheet_first_line` when there is one.
+// before it stay as written and the later ones are not touched.
 void WriteAllFiles(const OutputFileSet& files, ProblemVariant variant, const CapacitorInputs& inputs,
-                   const CapacitorResults& results,
-                   std::optional<std::string_view> sheet_first_line = std::nullopt);
+                   const CapacitorResults& results);
 
 }  // namespace zorbi

@@ -47,6 +47,8 @@ const Case kCases[] = {
     {"two students with one id", "name,id\nA,x\nB,X\n", {}, {}, "roster.txt:3: the id \"X\" of B is already that of A (x) on line 2"},
     {"a path in an id", "name,id\nA,../a\n", {}, {}, "roster.txt:2: an id must not begin with \".\""},
     {"an id with a separator", "name,id\nA,a/b\n", {}, {}, "roster.txt:2: an id must not contain a path separator"},
+    {"a device name of Windows as an id", "name,id\nA,NUL.txt\n", {}, {}, "roster.txt:2: \"NUL.txt\" names a device"},
+    {"an id made from a name that is a device name", "Con\n", {}, {{"con-2", "Con", "*"}}, ""},
     {"an empty name", "name,id\n,x\n", {}, {}, "roster.txt:2: the name is empty"},
     {"a name without any letter for an id", "李\n", {}, {}, "roster.txt:1: no id can be made"},
     {"a roster that is not UTF-8", "Jana Nov\xE1kov\xE1\n", {}, {}, "roster.txt:1: the name is not UTF-8"},

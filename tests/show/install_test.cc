@@ -28,10 +28,10 @@ TEST(Install, PutsProgramsManualPagesAndDrawingInPlace) {
   RunResult install = RunProgram(cmake, {"--install", kBinaryDir, "--prefix", stage.path()});
   ASSERT_EQ(install.exit_code, 0) << install.standard_output << install.standard_error;
 
-  for (const char* program : {"bin/zorbi-gen", "bin/zorbi-check", "bin/zorbi-show"}) {
+  for (const char* program : {"bin/zorbi-gen", "bin/zorbi-check", "bin/zorbi-show", "bin/zorbi-class"}) {
     EXPECT_TRUE(IsExecutableFile(stage / program)) << program;
   }
-  for (const char* page : {"zorbi-gen.1", "zorbi-check.1", "zorbi-show.1"}) {
+  for (const char* page : {"zorbi-gen.1", "zorbi-check.1", "zorbi-show.1", "zorbi-class.1"}) {
     std::string installed = stage / (std::string("share/man/man1/") + page);
     ASSERT_TRUE(FileExists(installed)) << page;
     EXPECT_EQ(ReadFileBytes(installed), ReadFileBytes(std::string(kSourceDir) + "/man/" + page)) << page;
