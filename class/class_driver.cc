@@ -11,6 +11,7 @@
 #include "class/new_command.h"
 #include "class/show_command.h"
 #include "common/information_option.h"
+#include "common/platform.h"
 #include "common/write_all.h"
 
 namespace zorbi {
@@ -34,6 +35,9 @@ constexpr std::string_view kUsage =
 }  // namespace
 
 int RunClassTool(int argc, char** argv) {
+  EnsureStandardStreams();
+  // Every student's files are opened and closed in turn, their buffers each time.
+  KeepFreedMemory();
   std::vector<std::string> arguments(argv + (argc > 0 ? 1 : 0), argv + argc);
   if (arguments.empty()) StopUsage("", "needs a command: new, grade or show");
   const std::string command = arguments.front();

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <map>
+#include <set>
 #include <string_view>
 #include <system_error>
 
@@ -153,6 +154,16 @@ int RunGradeCommand(const std::vector<std::string>& arguments) {
     }
   }
 
+  // The students' folders that are folders, not links, from one listing.
+  std::set<std::string> real_folders;
+  {
+    std::error_code error;
+    for (auto it = std::filesystem::directory_iterator(folder.students(), error);
+         !error && it != std::filesystem::directory_iterator(); it.increment(error)) {
+      if (it->is_directory(error) && !it->is_symlink(error)) real_folders.insert(it->path().filename().string());
+    }
+  }
+
   // 2. Each student in the order of the class record.
   const std::string part_path = folder.report() + ".part";
   TextWriter part(part_path, kReportPartFile);
@@ -177,7 +188,7 @@ int RunGradeCommand(const std::vector<std::string>& arguments) {
       row.status = "left out: " + std::to_string(sheets.size()) + " sheets returned (" + Joined(sheets, ", ") + ")";
       left_out.push_back(student.id + ": " + std::to_string(sheets.size()) + " sheets, none judged: " +
                          Joined(sheets, ", "));
-    } else if (!IsRealFolder(folder.student(student.id)) || IsSymbolicLink(folder.protocol(student.id))) {
+    } else if (real_folders.count(student.id) == 0 || IsSymbolicLink(folder.protocol(student.id))) {
       row.status = "left out: a symbolic link in place of the student's folder or of his protocol";
       left_out.push_back(folder.student(student.id) + ": " + row.status);
     } else {

@@ -255,14 +255,17 @@ class ClassMaker {
         archive_sheets_(folder.archive() + "/zorbi_z.txt", kSheetZFile),
         archive_keys_(folder.archive() + "/zorbi_v.dat", kSolutionVFile),
         record_(folder),
-        page_(folder) {
-    archive_sheets_.OpenAppendOrCreate();
-    archive_keys_.OpenAppendOrCreate();
-  }
+        page_(folder) {}
 
   void AddMadeBefore(const Student& student) { page_.AddPrintCopy(student); }
 
   void Make(const Student& student) {
+    // The archive is opened, and locked, only when there is something to add.
+    if (!archive_open_) {
+      archive_sheets_.OpenAppendOrCreate();
+      archive_keys_.OpenAppendOrCreate();
+      archive_open_ = true;
+    }
     std::error_code error;
     if (!std::filesystem::create_directory(folder_.student(student.id), error))
       StopRefused("cannot make the folder " + folder_.student(student.id) + ": " +
@@ -295,8 +298,10 @@ class ClassMaker {
   }
 
   void Close() {
-    archive_sheets_.Close();
-    archive_keys_.Close();
+    if (archive_open_) {
+      archive_sheets_.Close();
+      archive_keys_.Close();
+    }
     record_.Close();
     page_.Close();
   }
@@ -307,6 +312,7 @@ class ClassMaker {
   std::optional<TemplateText> template_texts_[3];  // read when a sheet first needs one
   TextWriter archive_sheets_;
   TextWriter archive_keys_;
+  bool archive_open_ = false;
   ClassRecordWriter record_;
   PrintPage page_;
 };

@@ -179,4 +179,12 @@ std::optional<std::string> SelectedCodeSet();
 // secret is never made from weaker bytes.
 void SecureRandomBytes(void* buffer, std::size_t size);
 
+// ---- Memory ----
+
+// Has the allocator keep freed memory for the next allocation instead of
+// handing it back to the host at once: a program that opens and closes
+// thousands of files in turn would otherwise give back and take again the
+// buffers of every one of them. Changes nothing that a program computes.
+void KeepFreedMemory();
+
 }  // namespace zorbi

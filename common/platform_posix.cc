@@ -9,6 +9,9 @@
 #include <sys/stat.h>
 #include <termios.h>
 #include <unistd.h>
+#if __has_include(<malloc.h>)
+#include <malloc.h>
+#endif
 
 #include <cerrno>
 #include <clocale>
@@ -540,6 +543,15 @@ void SecureRandomBytes(void* buffer, std::size_t size) {
     }
     done += static_cast<std::size_t>(got);
   }
+}
+
+// ---- Memory ----
+
+void KeepFreedMemory() {
+#ifdef M_TRIM_THRESHOLD
+  // The C library's default gives back every freed 128 KiB at the top of the heap.
+  mallopt(M_TRIM_THRESHOLD, 64 << 20);
+#endif
 }
 
 }  // namespace zorbi

@@ -501,4 +501,10 @@ void SecureRandomBytes(void* buffer, std::size_t size) {
   }
 }
 
+// ---- Memory ----
+
+// The heap of Windows is left as the system tunes it: it has no setting of
+// this kind that a program can change once and for all.
+void KeepFreedMemory() {}
+
 }  // namespace zorbi

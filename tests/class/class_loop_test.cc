@@ -131,7 +131,17 @@ TEST(ClassLoop, FilesAreTheProgramsOwnAndGradingMatchesTheChecker) {
   EXPECT_EQ(after.count("oto-bily/zorbi_u.dat"), 1u);
   EXPECT_EQ(ReadFileBytes(c + "/archive/zorbi_z.txt"), archive_before + after["oto-bily/zorbi_s.txt"]);
 
-  // 5. A student keeps his password.
+  // 5. A sheet of another assignment under a student's id: Oto hands in
+  // the sheet that zorbi-gen wrote for Petr's password.
+  WriteFileBytes(root / "inbox/oto-bily.txt", SheetAnsweredWithKey(GeneratedFor(record[1][2]).sheet,
+                                                                    generated["petr-kral"].key));
+  RunClassTool(root, {"grade", "class", "inbox"});
+  for (std::vector<std::string>& row : CsvRows(c + "/grades.csv")) grades[row[0]] = row;
+  EXPECT_NE(grades["oto-bily"][5].find("the given values differ from the key's"), std::string::npos)
+      << grades["oto-bily"][5];
+  std::filesystem::remove(root / "inbox/oto-bily.txt");
+
+  // 6. A student keeps his password.
   WriteFileBytes(root / "changed.csv", "name,password\nJana Nováková,jine\n");
   RunResult changed = RunClassTool(root, {"new", "changed.csv", "class", "--templates", templates});
   EXPECT_EQ(changed.exit_code, 1);
@@ -139,7 +149,7 @@ TEST(ClassLoop, FilesAreTheProgramsOwnAndGradingMatchesTheChecker) {
             std::string::npos)
       << changed.standard_error;
 
-  // 6. Grading never writes through a link a student left in his folder.
+  // 7. Grading never writes through a link a student left in his folder.
   WriteFileBytes(root / "teacher.txt", "mine");
   std::filesystem::remove(c + "/students/jana-novakova/zorbi_p.txt");
   std::filesystem::create_symlink(root / "teacher.txt", c + "/students/jana-novakova/zorbi_p.txt");

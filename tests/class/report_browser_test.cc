@@ -4,7 +4,6 @@
 
 #include <cstdlib>
 #include <filesystem>
-#include <regex>
 #include <string>
 #include <vector>
 
@@ -59,18 +58,20 @@ TEST(ReportInBrowser, OneRowPerStudentWithTheCountsOfGradesCsv) {
   const std::string& dom = browser.standard_output;
 
   std::vector<std::vector<std::string>> grades = CsvRows(c + "/grades.csv");
-  const std::regex row(R"(<tr class="student[^"]*">([\s\S]*?)</tr>)");
-  const std::regex accepted(R"(class="number accepted">(\d+)<)");
-  const std::regex total(R"(class="number total">(\d+)<)");
+  // The text of the cell that `marker` opens, within `row`.
+  auto cell = [](const std::string& row, const std::string& marker) {
+    std::size_t start = row.find(marker);
+    if (start == std::string::npos) return std::string("(no cell)");
+    start += marker.size();
+    return row.substr(start, row.find('<', start) - start);
+  };
   std::size_t rows = 0;
-  for (auto it = std::sregex_iterator(dom.begin(), dom.end(), row); it != std::sregex_iterator(); ++it, ++rows) {
+  for (std::size_t at = dom.find("<tr class=\"student"); at != std::string::npos;
+       at = dom.find("<tr class=\"student", at + 1), ++rows) {
     ASSERT_LT(rows, grades.size());
-    const std::string cells = (*it)[1];
-    std::smatch found;
-    ASSERT_TRUE(std::regex_search(cells, found, accepted)) << cells;
-    EXPECT_EQ(found[1], grades[rows][3]) << grades[rows][0];
-    ASSERT_TRUE(std::regex_search(cells, found, total)) << cells;
-    EXPECT_EQ(found[1], grades[rows][4]) << grades[rows][0];
+    const std::string row = dom.substr(at, dom.find("</tr>", at) - at);
+    EXPECT_EQ(cell(row, "class=\"number accepted\">"), grades[rows][3]) << grades[rows][0];
+    EXPECT_EQ(cell(row, "class=\"number total\">"), grades[rows][4]) << grades[rows][0];
   }
   EXPECT_EQ(rows, grades.size());
   EXPECT_EQ(dom.find("<b>"), std::string::npos) << "a name is text, never markup";
