@@ -18,6 +18,7 @@
 // numbered from 1 in the order the program made them.
 #pragma once
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -36,6 +37,12 @@ struct TracedRun {
 // and the program sees it fail with EIO, a failed close leaving the
 // descriptor open as a failing device may. Leak detection of a sanitized
 // program is turned off, as it cannot work in a traced process.
+// Why RunTraced cannot work in this build, or nothing when it can: it
+// decodes the system calls of Linux on x86-64 (fault_tracer.cc); builds for
+// other processors get fault_tracer_unsupported.cc, and the tests that need
+// it skip with this reason.
+std::optional<std::string> FaultTracerUnavailable();
+
 TracedRun RunTraced(const std::string& program, const std::vector<std::string>& arguments, const RunOptions& options,
                     long fail_at);
 
