@@ -88,14 +88,19 @@ Sha256::Digest DigestKeySpace(const std::string& template_folder,
     fs::copy_file(fs::path(template_folder) / name, scratch.path() / name, error);
     if (error) Stop("cannot copy template " + (fs::path(template_folder) / name).string() + ": " + error.message());
   }
-  // The generator's prefixes: the folder with a separator behind it, put in
-  // front of each file name unchanged.
-  const std::string prefix = (scratch.path() / "").string();
-  const CommandLine command_line(std::vector<std::string>{"", prefix, prefix, prefix});
+  // Without prefixes the file set holds the bare file names; the folder is
+  // put in front of them here, not through the command line, which would
+  // split a folder name at a blank.
+  const CommandLine no_prefixes(std::vector<std::string>{});
+  const std::string folder = (scratch.path() / "").string();
 
   Sha256 all;
   for (int key = 0; key <= kLargestKey; ++key) {
-    const Assignment a = ComposeAssignment(static_cast<uint16_t>(key), command_line);
+    Assignment a = ComposeAssignment(static_cast<uint16_t>(key), no_prefixes);
+    for (std::string* path : {&a.files.template_path, &a.files.sheet_s, &a.files.sheet_z, &a.files.sheet_st,
+                              &a.files.solution_u, &a.files.solution_v}) {
+      *path = folder + *path;
+    }
     for (const std::string& collection : {a.files.sheet_z, a.files.solution_v}) {
       std::error_code error;
       fs::remove(collection, error);

@@ -19,6 +19,7 @@
 #pragma once
 
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -44,6 +45,12 @@ struct TracerPause {
 // and the program sees it fail with EIO, a failed close leaving the
 // descriptor open as a failing device may. Leak detection of a sanitized
 // program is turned off, as it cannot work in a traced process.
+// Why RunTraced cannot work in this build, or nothing when it can: it
+// decodes the system calls of Linux on x86-64 (fault_tracer.cc); builds for
+// other processors get fault_tracer_unsupported.cc, and the tests that need
+// it skip with this reason.
+std::optional<std::string> FaultTracerUnavailable();
+
 TracedRun RunTraced(const std::string& program, const std::vector<std::string>& arguments, const RunOptions& options,
                     long fail_at, const TracerPause& pause = {});
 
