@@ -1,6 +1,6 @@
 # The two entry points of the project:
 #   make test   configure, build and run every test
-#   make demo   build and run the generator on the shipped sample templates
+#   make demo   build zorbi-class and run a whole class on the shipped samples
 # and the release files:
 #   make dist   packages and archives for every platform into dist/ (MAINTAINER="Name <address>")
 BUILD_DIR ?= build
@@ -22,7 +22,9 @@ build: $(BUILD_DIR)/CMakeCache.txt
 test: build
 	ctest --test-dir $(BUILD_DIR) --output-on-failure -j $(JOBS)
 
-demo: build
+# The demo builds only the program it runs.
+demo: $(BUILD_DIR)/CMakeCache.txt
+	cmake --build $(BUILD_DIR) -j $(JOBS) --target zorbi-class
 	BUILD_DIR=$(BUILD_DIR) bash scripts/demo.sh
 
 # MAINTAINER and DIST_PLATFORMS reach the script through the environment,

@@ -8,6 +8,10 @@ bool answer_accepted(std::string_view key_line, std::string_view sheet_line) {
   // 1. Both values, the key's first.
   CheckerReal k = line_value(key_line);
   CheckerReal s = line_value(sheet_line);
+  return values_accepted(k, s);
+}
+
+bool values_accepted(CheckerReal k, CheckerReal s) {
   // 2. A zero key accepts only zero.
   if (k.IsZero()) return s.IsZero();
   // 3. (s − k)/k squared against the squared tolerance, strictly less. A pair

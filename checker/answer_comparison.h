@@ -14,4 +14,7 @@ inline constexpr CheckerReal answer_tolerance{0, 124, 879609302221 - CheckerReal
 // the key's value; against a key value of zero only zero is accepted.
 bool answer_accepted(std::string_view key_line, std::string_view sheet_line);
 
+// The same verdict on the two values that line_value reads from the lines.
+bool values_accepted(CheckerReal key_value, CheckerReal sheet_value);
+
 }  // namespace zorbi

@@ -17,4 +17,13 @@ inline constexpr std::size_t value_text_limit = 100;
 // number can be read.
 CheckerReal line_value(std::string_view line);
 
+// What line_value sees of a line: the text it converts and whether a number
+// was read from it (an empty field or a word reads as zero without one).
+struct LineReading {
+  std::string_view value_text;  // behind the first "=", at most value_text_limit characters
+  CheckerReal value;
+  bool number_read;
+};
+LineReading read_line_value(std::string_view line);
+
 }  // namespace zorbi

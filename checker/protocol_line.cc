@@ -8,7 +8,11 @@ namespace zorbi {
 bool ContainsMarkerProbe(std::string_view line) { return line.find(marker_probe) != std::string_view::npos; }
 
 std::string MakeProtocolLine(std::string_view key_line, std::string_view sheet_line) {
-  if (answer_accepted(key_line, sheet_line)) return std::string(sheet_line);
+  return ProtocolLineFor(sheet_line, answer_accepted(key_line, sheet_line));
+}
+
+std::string ProtocolLineFor(std::string_view sheet_line, bool accepted) {
+  if (accepted) return std::string(sheet_line);
   std::string protocol_line(1, wrong_mark);
   protocol_line.append(sheet_line.substr(0, kMaxLineLength - 1));
   return protocol_line;

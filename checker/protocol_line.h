@@ -17,4 +17,7 @@ bool ContainsMarkerProbe(std::string_view line);
 // else wrong_mark and the student's line, cut to 255 characters in all.
 std::string MakeProtocolLine(std::string_view key_line, std::string_view sheet_line);
 
+// The protocol line of a pair whose verdict is known.
+std::string ProtocolLineFor(std::string_view sheet_line, bool accepted);
+
 }  // namespace zorbi

@@ -3,6 +3,8 @@
 
 #include <string>
 
+#include "checker/answer_comparison.h"
+#include "checker/line_value.h"
 #include "checker/protocol_line.h"
 
 namespace zorbi {
@@ -19,11 +21,24 @@ struct ProtocolOutcome {
   WalkEnd end = WalkEnd::kKeyAtEnd;
 };
 
+// One pair of the result walk: both lines, what was read from them (the key's
+// first), the verdict and the line written. Valid during the call only.
+struct JudgedPair {
+  const std::string& key_line;
+  const std::string& sheet_line;
+  const LineReading& key;
+  const LineReading& sheet;
+  bool accepted;
+  const std::string& protocol_line;
+};
+
 // Reads `key` and `sheet` and writes `protocol`. A line source offers
 // AtEnd() and ReadLine(), a line sink WriteLine(); TextReader and TextWriter
-// are the ones of a run, and any in-memory pair will do as well.
-template <typename LineSource, typename LineSink>
-ProtocolOutcome WriteProtocol(LineSource& key, LineSource& sheet, LineSink& protocol) {
+// are the ones of a run, and any in-memory pair will do as well. After each
+// pair's protocol line is written, `on_pair` sees the pair as it was judged,
+// for whoever wants more than the protocol tells.
+template <typename KeySource, typename SheetSource, typename LineSink, typename PairObserver>
+ProtocolOutcome WriteProtocol(KeySource& key, SheetSource& sheet, LineSink& protocol, PairObserver&& on_pair) {
   std::string key_line;
   std::string sheet_line;
 
@@ -68,9 +83,19 @@ ProtocolOutcome WriteProtocol(LineSource& key, LineSource& sheet, LineSink& prot
     sheet_marker_seen = ContainsMarkerProbe(sheet_line);
     key_line = key.ReadLine();
     key_marker_seen = ContainsMarkerProbe(key_line);
-    protocol.WriteLine(MakeProtocolLine(key_line, sheet_line));
+    LineReading key_reading = read_line_value(key_line);
+    LineReading sheet_reading = read_line_value(sheet_line);
+    bool accepted = values_accepted(key_reading.value, sheet_reading.value);
+    std::string protocol_line = ProtocolLineFor(sheet_line, accepted);
+    protocol.WriteLine(protocol_line);
     ++outcome.pairs_judged;
+    on_pair(JudgedPair{key_line, sheet_line, key_reading, sheet_reading, accepted, protocol_line});
   }
+}
+
+template <typename LineSource, typename LineSink>
+ProtocolOutcome WriteProtocol(LineSource& key, LineSource& sheet, LineSink& protocol) {
+  return WriteProtocol(key, sheet, protocol, [](const JudgedPair&) {});
 }
 
 }  // namespace zorbi

@@ -3,9 +3,13 @@
 // code above this header depends on the host.
 #pragma once
 
+#include <chrono>
 #include <cstddef>
 #include <cstdint>
+#include <functional>
+#include <optional>
 #include <string>
+#include <string_view>
 
 namespace zorbi {
 
@@ -79,5 +83,108 @@ std::string HostErrorText(int error);
 // number `error`. A missing file and a missing directory may arrive as the
 // same error; the path tells them apart.
 int FailureCodeForHostError(int error, const std::string& path);
+
+// ---- Console ----
+
+// True when `fd` is a terminal that a user types at: a tty, or a Windows
+// console (not any character device: the null device is none).
+bool IsTerminal(int fd);
+
+// What one read from the keyboard or from an input stream gave.
+enum class InputOutcome { kByte, kTimeLimit, kEnd, kError };
+
+// One byte from an input that is no terminal (a pipe, a file), taken as it
+// is: no line end and no end mark is translated. kEnd at the end of the
+// input, kError when the read failed.
+InputOutcome ReadInputByte(int fd, char& byte);
+
+// The keyboard behind `input`, taken over for a line that is typed without
+// echo. Each key press arrives at once as the bytes it stands for: nothing
+// is shown, nothing is edited, Enter is CR, Backspace 0x08 or DEL, Ctrl-C is
+// the byte 0x03 and does not interrupt, Ctrl-S does not stop the output.
+// Keys that stand for no character (cursor and function keys) arrive as
+// escape sequences (Esc [ ... or Esc O ...) or not at all. The bytes written
+// to `screen` are shown as they are, CR LF included.
+//
+// The modes are put back on every way out: by Restore and the destructor;
+// an interrupt that comes from outside (SIGINT, Ctrl-Break) does what
+// EndInterrupted does; any other ending signal puts them back and ends the
+// program as it would have. One keyboard at a time.
+class RawKeyboard {
+ public:
+  // `interrupt_echo` is written to `screen` when the program ends by an
+  // interrupt; it must outlive the keyboard.
+  RawKeyboard(int input, int screen, std::string_view interrupt_echo);
+  ~RawKeyboard();
+  RawKeyboard(const RawKeyboard&) = delete;
+  RawKeyboard& operator=(const RawKeyboard&) = delete;
+
+  // False when the terminal refused the new modes; it is then as it was,
+  // echo and line editing included, and nothing has been changed.
+  bool active() const { return active_; }
+  // The next byte; with `limit`, kTimeLimit when none arrives within it.
+  // kEnd or kError when the terminal is gone (hang-up, a read error).
+  InputOutcome ReadKey(char& byte, std::optional<std::chrono::milliseconds> limit = std::nullopt);
+  // Puts back the modes from before; later calls do nothing.
+  void Restore();
+  // Writes the interrupt echo to the screen, puts the modes back and ends
+  // the program with kUserInterrupt.
+  [[noreturn]] void EndInterrupted();
+
+ private:
+  int input_;
+  bool active_ = false;
+};
+
+// The terminal while a picture is up: keys one by one without echo, no
+// cursor, a screen of its own (the alternate screen, unless `keep_screen`),
+// and output that takes the terminal's escape sequences (ESC [ ...) and
+// UTF-8. Whatever way the program leaves, the terminal gets back the modes it
+// had. Ctrl-C and the other ending signals put the terminal back and then end
+// the program as they would have; a stop (SIGTSTP, where there is one) gives
+// the terminal back while the program is stopped and takes it up again when
+// it goes on.
+class TerminalSession {
+ public:
+  TerminalSession(int input, int output, bool keep_screen);
+  ~TerminalSession();
+  TerminalSession(const TerminalSession&) = delete;
+  TerminalSession& operator=(const TerminalSession&) = delete;
+
+  // True once after the program was stopped and continued: the screen may
+  // have been drawn over in between.
+  static bool TakeRedrawRequest();
+};
+
+enum class WaitOutcome { kKey, kTimeLimit, kEndOfInput };
+
+// Waits until `input` has a key (and swallows it together with whatever
+// arrived with it, such as the rest of an escape sequence), the input ends,
+// or `limit` has passed. `on_wake` runs before the wait and again whenever a
+// signal interrupted it; the time limit keeps counting through it. A stop
+// (SIGTSTP) is held back while the caller is not waiting, so that whatever
+// its handler asks of on_wake is never left for the next key.
+WaitOutcome WaitForKey(int input, std::optional<std::chrono::milliseconds> limit,
+                       const std::function<void()>& on_wake = {});
+
+// The name of the code set that the program's text output is read in, from
+// the locale that the environment selects ("UTF-8", "ISO-8859-2"); nullopt
+// when that locale cannot be selected, so that only its name is left.
+std::optional<std::string> SelectedCodeSet();
+
+// ---- Secure random bytes ----
+
+// Fills `buffer` with `size` bytes from the host's secure random source, for
+// secrets such as new passwords. A source that fails stops the program: a
+// secret is never made from weaker bytes.
+void SecureRandomBytes(void* buffer, std::size_t size);
+
+// ---- Memory ----
+
+// Has the allocator keep freed memory for the next allocation instead of
+// handing it back to the host at once: a program that opens and closes
+// thousands of files in turn would otherwise give back and take again the
+// buffers of every one of them. Changes nothing that a program computes.
+void KeepFreedMemory();
 
 }  // namespace zorbi

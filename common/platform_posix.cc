@@ -1,12 +1,28 @@
-// The host's services on POSIX systems.
+// The host's services on POSIX systems (Linux, the BSDs, macOS).
 #include "common/platform.h"
 
 #include <fcntl.h>
+#include <langinfo.h>
+#include <poll.h>
+#include <signal.h>
+#include <sys/random.h>
 #include <sys/stat.h>
+#include <termios.h>
 #include <unistd.h>
+#if __has_include(<malloc.h>)
+#include <malloc.h>
+#endif
 
 #include <cerrno>
+#include <clocale>
+#include <cstddef>
+#include <cstdlib>
 #include <cstring>
+#include <ctime>
+#include <span>
+
+#include "common/failure_stop.h"
+#include "common/write_all.h"
 
 namespace zorbi {
 
@@ -170,6 +186,372 @@ void EnsureStandardStreams() {
 std::string HostErrorText(int error) {
   if (error == kErrorSymbolicLink) return "a symbolic link; nothing is written through it";
   return std::strerror(error);
+}
+
+// ---- Console ----
+
+namespace {
+
+struct SignalHandler {
+  int signal_number;
+  void (*handler)(int);
+};
+
+// Installs a set of handlers for as long as the terminal is in the program's
+// modes, and puts back what each signal did before. A signal the caller
+// ignores (nohup, a background job) stays ignored. While one of the handlers
+// runs, every signal of the set is blocked, so that one restore of the
+// terminal is never interrupted by another.
+class SignalHandlers {
+ public:
+  static constexpr std::size_t kMaxSignals = 8;
+
+  void Install(std::span<const SignalHandler> handlers) {
+    if (handlers.size() > kMaxSignals) std::abort();  // a fixed set, far below the limit
+    struct sigaction action {};
+    sigemptyset(&action.sa_mask);
+    for (const SignalHandler& handler : handlers) sigaddset(&action.sa_mask, handler.signal_number);
+
+    count_ = 0;
+    for (const SignalHandler& handler : handlers) {
+      signal_numbers_[count_] = handler.signal_number;
+      ::sigaction(handler.signal_number, nullptr, &before_[count_]);
+      if (before_[count_].sa_handler != SIG_IGN) {
+        action.sa_handler = handler.handler;
+        ::sigaction(handler.signal_number, &action, nullptr);
+      }
+      ++count_;
+    }
+  }
+
+  // Puts back the actions from before Install; nothing when none are installed.
+  void Restore() {
+    for (std::size_t i = 0; i < count_; ++i) ::sigaction(signal_numbers_[i], &before_[i], nullptr);
+    count_ = 0;
+  }
+
+ private:
+  int signal_numbers_[kMaxSignals] = {};
+  struct sigaction before_[kMaxSignals] = {};
+  std::size_t count_ = 0;
+};
+
+// For a handler that has put the terminal back: the program ends by
+// `signal_number` as it would have without the handler, as soon as the
+// handler returns.
+void EndBySignal(int signal_number) {
+  ::signal(signal_number, SIG_DFL);
+  ::raise(signal_number);  // blocked while its handler runs, delivered when it returns
+}
+
+// One read of one byte, going on after an interrupted read.
+InputOutcome ReadOneByte(int fd, char& byte) {
+  for (;;) {
+    ssize_t n = ::read(fd, &byte, 1);
+    if (n == 1) return InputOutcome::kByte;
+    if (n == 0) return InputOutcome::kEnd;
+    if (errno != EINTR) return InputOutcome::kError;
+  }
+}
+
+// The raw keyboard's terminal as it was before, for the signal handlers.
+struct KeyboardState {
+  termios saved{};
+  volatile sig_atomic_t terminal = -1;
+  volatile sig_atomic_t screen = -1;
+  const char* interrupt_echo = "";
+  std::size_t interrupt_echo_length = 0;
+};
+KeyboardState keyboard;
+
+void RestoreKeyboardModes() {
+  if (keyboard.terminal >= 0) ::tcsetattr(keyboard.terminal, TCSAFLUSH, &keyboard.saved);
+}
+
+[[noreturn]] void EndKeyboardInterrupted() {
+  if (keyboard.screen >= 0) {
+    WriteAll(keyboard.screen, std::string_view(keyboard.interrupt_echo, keyboard.interrupt_echo_length));
+  }
+  RestoreKeyboardModes();
+  ::_exit(kUserInterrupt);
+}
+
+void OnKeyboardInterrupt(int) { EndKeyboardInterrupted(); }
+
+// Any other ending signal: restore the terminal, then die of the signal as usual.
+void OnKeyboardEndingSignal(int signal_number) {
+  RestoreKeyboardModes();
+  EndBySignal(signal_number);
+}
+
+// The signals that end the program while the keyboard is raw.
+constexpr SignalHandler kKeyboardSignals[] = {
+    {SIGINT, OnKeyboardInterrupt},
+    {SIGTERM, OnKeyboardEndingSignal},
+    {SIGHUP, OnKeyboardEndingSignal},
+    {SIGQUIT, OnKeyboardEndingSignal},
+};
+SignalHandlers keyboard_handlers;
+
+}  // namespace
+
+bool IsTerminal(int fd) { return ::isatty(fd) != 0; }
+
+InputOutcome ReadInputByte(int fd, char& byte) { return ReadOneByte(fd, byte); }
+
+RawKeyboard::RawKeyboard(int input, int screen, std::string_view interrupt_echo) : input_(input) {
+  termios modes;
+  if (::tcgetattr(input, &modes) != 0) return;
+  keyboard.saved = modes;
+  keyboard.interrupt_echo = interrupt_echo.data();
+  keyboard.interrupt_echo_length = interrupt_echo.size();
+  keyboard.terminal = input;
+  keyboard.screen = screen;
+  keyboard_handlers.Install(kKeyboardSignals);
+
+  // Every key press reaches the program as it is: no echo, no line editing,
+  // no signals from Ctrl-C, no flow control (Ctrl-S is an editing key), CR kept.
+  termios raw = modes;
+  raw.c_lflag &= ~static_cast<tcflag_t>(ECHO | ECHONL | ICANON | ISIG | IEXTEN);
+  raw.c_iflag &= ~static_cast<tcflag_t>(IXON | ICRNL | INLCR | IGNCR);
+  raw.c_oflag &= ~static_cast<tcflag_t>(OPOST);  // the bytes written are the bytes shown
+  raw.c_cc[VMIN] = 1;
+  raw.c_cc[VTIME] = 0;
+  if (::tcsetattr(input, TCSAFLUSH, &raw) != 0) {
+    RestoreKeyboardModes();
+    keyboard_handlers.Restore();
+    keyboard.terminal = -1;
+    keyboard.screen = -1;
+    return;
+  }
+  active_ = true;
+}
+
+RawKeyboard::~RawKeyboard() {
+  if (!active_) return;
+  Restore();
+  keyboard_handlers.Restore();
+  keyboard.screen = -1;
+}
+
+InputOutcome RawKeyboard::ReadKey(char& byte, std::optional<std::chrono::milliseconds> limit) {
+  if (limit) {
+    struct pollfd ready = {input_, POLLIN, 0};
+    if (::poll(&ready, 1, static_cast<int>(limit->count())) <= 0) return InputOutcome::kTimeLimit;
+  }
+  return ReadOneByte(input_, byte);
+}
+
+void RawKeyboard::Restore() {
+  RestoreKeyboardModes();
+  keyboard.terminal = -1;
+}
+
+void RawKeyboard::EndInterrupted() { EndKeyboardInterrupted(); }
+
+namespace {
+
+// The terminal session of the picture. Everything below is touched from
+// signal handlers, so it is plain data and the handlers call only
+// async-signal-safe functions.
+struct SessionState {
+  int input = -1;
+  int output = -1;
+  bool keep_screen = false;
+  termios saved{};
+  volatile sig_atomic_t active = 0;
+  volatile sig_atomic_t redraw_requested = 0;
+};
+SessionState session;
+
+void WriteToTerminal(const char* text) { WriteAll(session.output, text); }
+
+void EnterCharacterMode() {
+  termios raw = session.saved;
+  // Keys arrive one by one and are not shown; ISIG stays so that Ctrl-C
+  // still interrupts. TCSANOW keeps a key that was typed ahead.
+  raw.c_lflag &= static_cast<tcflag_t>(~(ICANON | ECHO));
+  raw.c_cc[VMIN] = 1;
+  raw.c_cc[VTIME] = 0;
+  ::tcsetattr(session.input, TCSANOW, &raw);
+  WriteToTerminal(session.keep_screen ? "\x1b[?25l" : "\x1b[?1049h\x1b[?25l");
+}
+
+void LeaveCharacterMode() {
+  WriteToTerminal(session.keep_screen ? "\x1b[?25h" : "\x1b[?25h\x1b[?1049l");
+  ::tcsetattr(session.input, TCSANOW, &session.saved);
+}
+
+void RestoreSessionOnce() {
+  if (session.active == 0) return;
+  session.active = 0;
+  LeaveCharacterMode();
+}
+
+void OnSessionEndingSignal(int signal_number) {
+  int saved_errno = errno;
+  RestoreSessionOnce();
+  EndBySignal(signal_number);
+  errno = saved_errno;
+}
+
+// Stops as the default action would, with the terminal as it was, and takes
+// the terminal up again on SIGCONT.
+void OnSessionStop(int) {
+  int saved_errno = errno;
+  if (session.active != 0) LeaveCharacterMode();
+  struct sigaction stop_by_default {};
+  stop_by_default.sa_handler = SIG_DFL;
+  sigemptyset(&stop_by_default.sa_mask);
+  struct sigaction this_handler;
+  ::sigaction(SIGTSTP, &stop_by_default, &this_handler);
+  sigset_t stop;
+  sigemptyset(&stop);
+  sigaddset(&stop, SIGTSTP);
+  ::sigprocmask(SIG_UNBLOCK, &stop, nullptr);
+  ::raise(SIGTSTP);  // stops here until SIGCONT
+  ::sigaction(SIGTSTP, &this_handler, nullptr);
+  if (session.active != 0) {
+    EnterCharacterMode();
+    session.redraw_requested = 1;
+  }
+  errno = saved_errno;
+}
+
+constexpr SignalHandler kSessionSignals[] = {
+    {SIGINT, OnSessionEndingSignal}, {SIGTERM, OnSessionEndingSignal}, {SIGHUP, OnSessionEndingSignal},
+    {SIGQUIT, OnSessionEndingSignal}, {SIGTSTP, OnSessionStop},
+};
+SignalHandlers session_handlers;
+
+}  // namespace
+
+TerminalSession::TerminalSession(int input, int output, bool keep_screen) {
+  session.input = input;
+  session.output = output;
+  session.keep_screen = keep_screen;
+  if (::tcgetattr(input, &session.saved) != 0) return;
+  session_handlers.Install(kSessionSignals);
+  static bool exit_hook_installed = false;
+  if (!exit_hook_installed) {
+    std::atexit(RestoreSessionOnce);
+    exit_hook_installed = true;
+  }
+  session.active = 1;  // first, so that a signal right now restores too
+  EnterCharacterMode();
+}
+
+TerminalSession::~TerminalSession() {
+  RestoreSessionOnce();
+  session_handlers.Restore();
+}
+
+bool TerminalSession::TakeRedrawRequest() {
+  if (session.redraw_requested == 0) return false;
+  session.redraw_requested = 0;
+  return true;
+}
+
+namespace {
+
+// Reads what is there without blocking again; false when the input ended.
+bool SwallowPending(int input) {
+  char bytes[64];
+  ssize_t count;
+  do {
+    count = ::read(input, bytes, sizeof bytes);
+  } while (count < 0 && errno == EINTR);
+  if (count <= 0) return false;
+  pollfd more{input, POLLIN, 0};
+  while (::poll(&more, 1, 0) > 0 && (more.revents & POLLIN) != 0) {
+    if (::read(input, bytes, sizeof bytes) <= 0) break;
+  }
+  return true;
+}
+
+// A stop (SIGTSTP) asks for a redraw once the program goes on. It is let in
+// only while the wait itself is under way: arriving between the on_wake call
+// and the wait, it would leave its redraw waiting for the next key.
+class StopsOnlyWhileWaiting {
+ public:
+  StopsOnlyWhileWaiting() {
+    sigset_t stop;
+    sigemptyset(&stop);
+    sigaddset(&stop, SIGTSTP);
+    ::sigprocmask(SIG_BLOCK, &stop, &outside_);
+  }
+  ~StopsOnlyWhileWaiting() { ::sigprocmask(SIG_SETMASK, &outside_, nullptr); }
+  StopsOnlyWhileWaiting(const StopsOnlyWhileWaiting&) = delete;
+  StopsOnlyWhileWaiting& operator=(const StopsOnlyWhileWaiting&) = delete;
+
+  // poll with the signal mask from before, for `timeout_ms` (-1: no limit).
+  int Poll(pollfd& ready, int timeout_ms) const {
+    timespec timeout{timeout_ms / 1000, (timeout_ms % 1000) * 1000000L};
+    return ::ppoll(&ready, 1, timeout_ms < 0 ? nullptr : &timeout, &outside_);
+  }
+
+ private:
+  sigset_t outside_;
+};
+
+}  // namespace
+
+WaitOutcome WaitForKey(int input, std::optional<std::chrono::milliseconds> limit,
+                       const std::function<void()>& on_wake) {
+  using Clock = std::chrono::steady_clock;
+  const Clock::time_point deadline = limit ? Clock::now() + *limit : Clock::time_point::max();
+  const StopsOnlyWhileWaiting stops;
+  for (;;) {
+    // A redraw asked for while the program was drawing is taken here too,
+    // not only when a signal interrupts the wait.
+    if (on_wake) on_wake();
+    int timeout_ms = -1;
+    if (limit) {
+      auto left = std::chrono::ceil<std::chrono::milliseconds>(deadline - Clock::now());
+      if (left.count() <= 0) return WaitOutcome::kTimeLimit;
+      timeout_ms = static_cast<int>(left.count());
+    }
+    pollfd ready{input, POLLIN, 0};
+    int events = stops.Poll(ready, timeout_ms);
+    if (events < 0) {
+      if (errno != EINTR) return WaitOutcome::kEndOfInput;
+      continue;
+    }
+    if (events == 0) continue;  // the deadline test above decides
+    if ((ready.revents & POLLIN) != 0) return SwallowPending(input) ? WaitOutcome::kKey : WaitOutcome::kEndOfInput;
+    return WaitOutcome::kEndOfInput;  // hang-up or error without data
+  }
+}
+
+std::optional<std::string> SelectedCodeSet() {
+  if (std::setlocale(LC_CTYPE, "") == nullptr) return std::nullopt;
+  return std::string(nl_langinfo(CODESET));
+}
+
+// ---- Secure random bytes ----
+
+void SecureRandomBytes(void* buffer, std::size_t size) {
+  auto* bytes = static_cast<unsigned char*>(buffer);
+  std::size_t done = 0;
+  while (done < size) {
+    // getrandom blocks only until the kernel's pool is first seeded.
+    ssize_t got = ::getrandom(bytes + done, size - done, 0);
+    if (got < 0 && errno == EINTR) continue;
+    if (got <= 0) {
+      WriteAll(STDERR_FILENO, "The system's secure random source failed; no password was made.\n");
+      StopWithError(kGeneralFailure, {0x00F0, 0x0010});
+    }
+    done += static_cast<std::size_t>(got);
+  }
+}
+
+// ---- Memory ----
+
+void KeepFreedMemory() {
+#ifdef M_TRIM_THRESHOLD
+  // The C library's default gives back every freed 128 KiB at the top of the heap.
+  mallopt(M_TRIM_THRESHOLD, 64 << 20);
+#endif
 }
 
 }  // namespace zorbi

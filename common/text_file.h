@@ -15,6 +15,7 @@
 #include <string>
 #include <string_view>
 
+#include "common/line_sink.h"
 #include "common/platform.h"
 
 namespace zorbi {
@@ -65,7 +66,7 @@ class TextReader {
 
 // A text file opened for writing. Output is buffered; a failed write stops the
 // program at the check of the line or the close that passes it to the host.
-class TextWriter {
+class TextWriter final : public LineSink {
  public:
   TextWriter(std::string path, uint16_t segment);
   ~TextWriter();
@@ -86,7 +87,7 @@ class TextWriter {
   // the disk before it closes the file, so that it is in when Close returns.
   void OpenAppendOrCreate();
   // Writes `text` and CR LF.
-  void WriteLine(std::string_view text);
+  void WriteLine(std::string_view text) override;
   // Passes the buffered lines to the host and closes the file.
   void Close();
 

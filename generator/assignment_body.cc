@@ -8,7 +8,7 @@
 
 namespace zorbi {
 
-void WriteAssignmentBody(TextWriter& file, ProblemVariant variant, const CapacitorInputs& inputs,
+void WriteAssignmentBody(LineSink& file, ProblemVariant variant, const CapacitorInputs& inputs,
                          const CapacitorResults& results, ResultForm result_form) {
   const VariantLineTable& table = LineTableFor(variant);
 

@@ -2,6 +2,7 @@
 // their values, results between two plus lines.
 #pragma once
 
+#include "common/line_sink.h"
 #include "common/text_file.h"
 #include "generator/capacitor_records.h"
 #include "generator/problem_variant.h"
@@ -13,7 +14,7 @@ enum class ResultForm { kBlank, kValue };
 
 // Writes, from its leading empty line to its closing plus line, the body of
 // `variant`'s assignment.
-void WriteAssignmentBody(TextWriter& file, ProblemVariant variant, const CapacitorInputs& inputs,
+void WriteAssignmentBody(LineSink& file, ProblemVariant variant, const CapacitorInputs& inputs,
                          const CapacitorResults& results, ResultForm result_form);
 
 }  // namespace zorbi

@@ -13,9 +13,7 @@ void WriteAssignmentSheet(const std::string& template_path, const std::string& s
 
   TextWriter sheet(sheet_path, sheet_file);
   OpenInMode(sheet, mode);
-
-  // One line at a time, so a template of any size passes in constant memory.
-  while (!template_text.AtEnd()) sheet.WriteLine(template_text.ReadLine());
+  WriteSheetHead(sheet, template_text, std::nullopt);
   template_text.Close();
 
   WriteAssignmentBody(sheet, variant, inputs, results, ResultForm::kBlank);

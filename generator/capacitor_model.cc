@@ -82,7 +82,7 @@ void compute_variant2(CapacitorInputs& in, CapacitorResults& out, WorkingQuantit
   Store(out.w2_w_percent, Ext(out.w2) / Ext(out.w) * 100);  // 17
   Store(w.u1, Ext(out.is) / Ext(in.length) * Ln(Ext(in.a2_ratio)) / (kTwoPi * Ext(in.gamma1)) *
                   1000);                                             // 18
-  Store(out.c1, 2 * Ext(out.w1) / (Ext(w.u1) * Ext(w.u1)) * 1e12L);  // 19
+  Store(out.c1, 2 * Ext(out.w1) / (Ext(w.u1) * Ext(w.u1)) * 1000000000000);  // 19
   shared::c_total(m);                                                // 20
   shared::rd(m);                                                     // 21
   shared::e1_at_a1(m);                                               // 22

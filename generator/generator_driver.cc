@@ -8,6 +8,7 @@
 #include "generator/assignment.h"
 #include "generator/assignment_files.h"
 #include "generator/assignment_key.h"
+#include "generator/extended.h"
 
 namespace zorbi {
 namespace {
@@ -25,6 +26,8 @@ constexpr std::string_view kUsage =
 }  // namespace
 
 int RunGenerator(int argc, char** argv) {
+  // Before any number is computed: nothing inherited may change a result.
+  PrepareExtendedArithmetic();
   CommandLine command_line(argc, argv);
   if (PrintInformationIfAsked(command_line, "zorbi-gen", kUsage)) return 0;
 

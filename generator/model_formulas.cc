@@ -67,10 +67,10 @@ void w2(ModelRun& m) {
 void w(ModelRun& m) { Store(m.out.w, Ext(m.out.w1) + Ext(m.out.w2)); }
 
 void c_total(ModelRun& m) {
-  Store(m.out.c_total, 2 * Ext(m.out.w) / (Ext(m.in.voltage) * Ext(m.in.voltage)) * 1e12L);
+  Store(m.out.c_total, 2 * Ext(m.out.w) / (Ext(m.in.voltage) * Ext(m.in.voltage)) * 1000000000000);
 }
 
-void rd(ModelRun& m) { Store(m.out.rd, 1 / Ext(m.out.c_total) * 1e12L); }
+void rd(ModelRun& m) { Store(m.out.rd, 1 / Ext(m.out.c_total) * 1000000000000); }
 
 void e1_at_a1(ModelRun& m) {
   Store(m.w.e1_at_a1, Ext(m.in.voltage) / (Ext(m.in.gamma1) * Ext(m.in.a1) * layer_sum(m)) * 1000);
@@ -105,7 +105,7 @@ void u2(ModelRun& m) {
         Ext(m.out.is) / Ext(m.in.length) * Ln(Ext(m.w.a3_a2)) / (kTwoPi * Ext(m.w.gamma2)) * 1000);
 }
 
-void c2(ModelRun& m) { Store(m.out.c2, 2 * Ext(m.out.w2) / (Ext(m.w.u2) * Ext(m.w.u2)) * 1e12L); }
+void c2(ModelRun& m) { Store(m.out.c2, 2 * Ext(m.out.w2) / (Ext(m.w.u2) * Ext(m.w.u2)) * 1000000000000); }
 
 void w1_w_percent(ModelRun& m) { Store(m.out.w1_w_percent, Ext(m.out.w1) / Ext(m.out.w) * 100); }
 

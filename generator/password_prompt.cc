@@ -1,15 +1,11 @@
 #include "generator/password_prompt.h"
 
-#include <poll.h>
-#include <signal.h>
-#include <termios.h>
 #include <unistd.h>
 
-#include <cerrno>
 #include <string_view>
 
 #include "common/failure_stop.h"
-#include "common/signal_handlers.h"
+#include "common/platform.h"
 #include "common/write_all.h"
 
 namespace zorbi {
@@ -22,98 +18,85 @@ constexpr char kCtrlC = 0x03;
 constexpr char kCtrlS = 0x13;
 constexpr char kEscape = 0x1B;
 constexpr int kLongestKeySequence = 16;
+// The bytes of one key press arrive together; a pause this long ends them.
+constexpr std::chrono::milliseconds kKeySequencePause{30};
 
 constexpr std::string_view kClearScreen = "\x1b[2J\x1b[H";
 constexpr std::string_view kPrompt = "Zadej heslo: ";
 constexpr std::string_view kInterrupted = "^C\r\n";
+constexpr std::string_view kEndedBeforeEnter =
+    "zorbi-gen: the input ended before Enter at the password prompt; no file was written\n";
+constexpr std::string_view kReadFailed =
+    "zorbi-gen: the password could not be read (the input failed before Enter); no file was written\n";
 
-// The terminal as it was before the prompt, for the signal handlers.
-struct termios saved_modes;
-volatile sig_atomic_t terminal_fd = -1;
-volatile sig_atomic_t screen_fd = -1;
-
-void RestoreTerminal() {
-  if (terminal_fd >= 0) ::tcsetattr(terminal_fd, TCSAFLUSH, &saved_modes);
-}
-
-[[noreturn]] void EndInterrupted() {
-  if (screen_fd >= 0) WriteAll(screen_fd, kInterrupted);
-  RestoreTerminal();
-  ::_exit(kUserInterrupt);
-}
-
-void OnInterrupt(int) { EndInterrupted(); }
-
-// Any other ending signal: restore the terminal, then die of the signal as usual.
-void OnEndingSignal(int signal_number) {
-  RestoreTerminal();
-  EndBySignal(signal_number);
-}
-
-// The signals that end the program while the prompt is up.
-constexpr SignalHandler kPromptSignals[] = {
-    {SIGINT, OnInterrupt},
-    {SIGTERM, OnEndingSignal},
-    {SIGHUP, OnEndingSignal},
-    {SIGQUIT, OnEndingSignal},
+// How a line of the prompt ended.
+struct TypedLine {
+  std::string text;
+  InputOutcome end = InputOutcome::kByte;  // kByte: Enter; kEnd or kError: the input ended first
+  bool any_byte = false;                   // whether anything at all came before the end
 };
-SignalHandlers prompt_handlers;
 
-// One byte of input; false at the end of input (or when the input fails,
-// which for a keyboard is the same).
-bool ReadByte(int fd, char& c) {
-  for (;;) {
-    ssize_t n = ::read(fd, &c, 1);
-    if (n == 1) return true;
-    if (n < 0 && errno == EINTR) continue;
-    return false;
-  }
-}
-
-// Reads the key presses of one line. Cursor and function keys arrive as
-// Esc [ ... or Esc O ... at once; they are swallowed whole so that their tail
-// does not become part of the password. Any other Esc clears the line.
+// Reads the key presses of one line, from the raw keyboard or, without one,
+// from a stream. Cursor and function keys of a terminal arrive as Esc [ ...
+// or Esc O ... at once; they are swallowed whole so that their tail does not
+// become part of the password. Any other Esc clears the line.
 class KeyReader {
  public:
-  KeyReader(int fd, bool from_terminal) : fd_(fd), from_terminal_(from_terminal) {}
+  explicit KeyReader(RawKeyboard& keyboard) : keyboard_(&keyboard), fd_(-1) {}
+  explicit KeyReader(int stream_fd) : keyboard_(nullptr), fd_(stream_fd) {}
 
-  std::string ReadLine() {
-    std::string line;
+  TypedLine ReadLine() {
+    TypedLine line;
     char c;
     while (Next(c)) {
-      if (c == '\r' || c == '\n') break;
-      if (from_terminal_ && c == kCtrlC) EndInterrupted();
+      line.any_byte = true;
+      if (c == '\r' || c == '\n') return line;
+      if (from_terminal() && c == kCtrlC) keyboard_->EndInterrupted();
       // A terminal's Backspace key sends DEL; from a pipe DEL is a character.
-      if (c == kBackspace || (c == kDelete && from_terminal_) || c == kCtrlS) {
-        if (!line.empty()) line.pop_back();
+      if (c == kBackspace || (c == kDelete && from_terminal()) || c == kCtrlS) {
+        if (!line.text.empty()) line.text.pop_back();
       } else if (c == kEscape) {
-        if (!SkipKeySequence()) line.clear();
+        if (!SkipKeySequence()) line.text.clear();
       } else if (c == kCtrlA) {
-        line.clear();
+        line.text.clear();
       } else if (static_cast<unsigned char>(c) >= 0x20) {
-        if (line.size() < kMaxPromptLength) line.push_back(c);
+        if (line.text.size() < kMaxPromptLength) line.text.push_back(c);
       }
     }
+    line.end = end_;
     return line;
   }
 
  private:
+  bool from_terminal() const { return keyboard_ != nullptr; }
+
+  // One byte; false once the input has ended or failed (kept in end_).
   bool Next(char& c) {
     if (has_pending_) {
       has_pending_ = false;
       c = pending_;
       return true;
     }
-    return ReadByte(fd_, c);
+    if (end_ != InputOutcome::kByte) return false;
+    InputOutcome got = from_terminal() ? keyboard_->ReadKey(c) : ReadInputByte(fd_, c);
+    if (got == InputOutcome::kByte) return true;
+    end_ = got;
+    return false;
+  }
+
+  // One byte of a key sequence, if it comes right away.
+  bool NextInSequence(char& c) {
+    InputOutcome got = keyboard_->ReadKey(c, kKeySequencePause);
+    if (got == InputOutcome::kByte) return true;
+    if (got != InputOutcome::kTimeLimit) end_ = got;
+    return false;
   }
 
   // True when an Esc began a key sequence, which is then skipped.
   bool SkipKeySequence() {
-    if (!from_terminal_) return false;
-    struct pollfd ready = {fd_, POLLIN, 0};
-    if (::poll(&ready, 1, 30) <= 0) return false;
+    if (!from_terminal()) return false;
     char c;
-    if (!ReadByte(fd_, c)) return false;
+    if (!NextInSequence(c)) return false;
     if (c != '[' && c != 'O') {
       pending_ = c;  // an ordinary key typed right after Esc
       has_pending_ = true;
@@ -121,60 +104,56 @@ class KeyReader {
     }
     // The rest of the sequence arrives at once too; a broken one ends at the
     // first pause or after a length no key sends.
-    for (int length = 0; length < kLongestKeySequence && ::poll(&ready, 1, 30) > 0 && ReadByte(fd_, c); ++length) {
+    for (int length = 0; length < kLongestKeySequence && NextInSequence(c); ++length) {
       if (c >= 0x40 && c <= 0x7E && c != '[') break;  // the final byte of the sequence
     }
     return true;
   }
 
+  RawKeyboard* keyboard_;
   int fd_;
-  bool from_terminal_;
+  InputOutcome end_ = InputOutcome::kByte;
   char pending_ = 0;
   bool has_pending_ = false;
 };
 
+// No password came: the run ends as an interrupt does, before any file is
+// touched, and says why on standard error.
+[[noreturn]] void EndWithoutPassword(InputOutcome end) {
+  WriteAll(STDERR_FILENO, end == InputOutcome::kError ? kReadFailed : kEndedBeforeEnter);
+  ::_exit(kUserInterrupt);
+}
+
+// Without a terminal: one line from a pipe or a file, no screen control.
+// Input that ends after some bytes but without a line end still gives them.
+std::string ReadLineFromStream(int input_fd) {
+  TypedLine line = KeyReader(input_fd).ReadLine();
+  if (line.end == InputOutcome::kError || (line.end == InputOutcome::kEnd && !line.any_byte)) {
+    EndWithoutPassword(line.end);
+  }
+  return line.text;
+}
+
 }  // namespace
 
 std::string ReadPasswordAtPrompt(int input_fd, int output_fd) {
-  struct termios modes;
-  if (::tcgetattr(input_fd, &modes) != 0) {
-    // Not a terminal: one line from the pipe or file, no screen control.
-    return KeyReader(input_fd, false).ReadLine();
-  }
-  saved_modes = modes;
-  terminal_fd = input_fd;
-  screen_fd = output_fd;
-  prompt_handlers.Install(kPromptSignals);
-  auto leave_prompt = [] {
-    prompt_handlers.Restore();
-    terminal_fd = -1;
-    screen_fd = -1;
-  };
-
-  // Every key press reaches the program as it is: no echo, no line editing,
-  // no signals from Ctrl-C, no flow control (Ctrl-S is an editing key), CR kept.
-  struct termios raw = modes;
-  raw.c_lflag &= ~static_cast<tcflag_t>(ECHO | ECHONL | ICANON | ISIG | IEXTEN);
-  raw.c_iflag &= ~static_cast<tcflag_t>(IXON | ICRNL | INLCR | IGNCR);
-  raw.c_oflag &= ~static_cast<tcflag_t>(OPOST);  // the bytes written are the bytes shown
-  raw.c_cc[VMIN] = 1;
-  raw.c_cc[VTIME] = 0;
-  if (::tcsetattr(input_fd, TCSAFLUSH, &raw) != 0) {
-    // A terminal that refuses new modes stays as it was, echo and line
-    // editing included: the line is read as from a pipe.
-    RestoreTerminal();
-    leave_prompt();
-    return KeyReader(input_fd, false).ReadLine();
-  }
+  if (!IsTerminal(input_fd)) return ReadLineFromStream(input_fd);
+  RawKeyboard keyboard(input_fd, output_fd, kInterrupted);
+  // A terminal that refuses new modes stays as it was, echo and line
+  // editing included: the line is read as from a pipe.
+  if (!keyboard.active()) return ReadLineFromStream(input_fd);
 
   WriteAll(output_fd, kClearScreen);
   WriteAll(output_fd, kPrompt);
-  std::string line = KeyReader(input_fd, true).ReadLine();
-  RestoreTerminal();
+  TypedLine line = KeyReader(keyboard).ReadLine();
+  keyboard.Restore();
+  if (line.end != InputOutcome::kByte) {
+    // The terminal went away before Enter: whatever was typed is no password.
+    WriteAll(output_fd, "\r\n");
+    EndWithoutPassword(line.end);
+  }
   WriteAll(output_fd, kClearScreen);
-
-  leave_prompt();
-  return line;
+  return line.text;
 }
 
 }  // namespace zorbi

@@ -15,8 +15,13 @@ inline constexpr std::size_t kMaxPromptLength = 126;
 //
 // Character rules: codes from 32 up are taken (at most 126 of them); Backspace
 // (0x08 or the terminal's DEL, 0x7F) and Ctrl-S remove the last one; Esc and
-// Ctrl-A remove all; CR or LF ends the line, and so does the end of input;
-// other control characters are ignored.
+// Ctrl-A remove all; CR or LF ends the line; other control characters are
+// ignored.
+//
+// When the input ends or fails before Enter, no password was typed: the
+// program ends as by Ctrl-C, with code 255, and says so on standard error.
+// Only input that is no terminal and ends after some bytes without a line
+// end gives those bytes as the line.
 std::string ReadPasswordAtPrompt(int input_fd, int output_fd);
 
 }  // namespace zorbi

@@ -4,20 +4,20 @@
 
 namespace zorbi {
 
-void WriteInputMarkerLine(TextWriter& file) { file.WriteLine("****************************"); }
+void WriteInputMarkerLine(LineSink& file) { file.WriteLine("****************************"); }
 
-void WriteOutputMarkerLine(TextWriter& file) { file.WriteLine("++++++++++++++++++++++++++++"); }
+void WriteOutputMarkerLine(LineSink& file) { file.WriteLine("++++++++++++++++++++++++++++"); }
 
-void WriteInputHeading(TextWriter& file) { file.WriteLine("Vstupni hodnoty:"); }
+void WriteInputHeading(LineSink& file) { file.WriteLine("Vstupni hodnoty:"); }
 
-void WriteOutputHeading(TextWriter& file) { file.WriteLine("Vystupni hodnoty:"); }
+void WriteOutputHeading(LineSink& file) { file.WriteLine("Vystupni hodnoty:"); }
 
-void WriteAssignmentNumberLine(TextWriter& file, ProblemVariant variant) {
+void WriteAssignmentNumberLine(LineSink& file, ProblemVariant variant) {
   file.WriteLine("Zadani cislo :" + std::to_string(static_cast<int>(variant)));
 }
 
-void WriteEmptyLine(TextWriter& file) { file.WriteLine(""); }
+void WriteEmptyLine(LineSink& file) { file.WriteLine(""); }
 
-void WriteFreeTextLine(TextWriter& file, std::string_view text) { file.WriteLine(text); }
+void WriteFreeTextLine(LineSink& file, std::string_view text) { file.WriteLine(text); }
 
 }  // namespace zorbi

@@ -4,24 +4,25 @@
 
 #include <string_view>
 
+#include "common/line_sink.h"
 #include "common/text_file.h"
 #include "generator/problem_variant.h"
 
 namespace zorbi {
 
 // 28 asterisks, under the input heading.
-void WriteInputMarkerLine(TextWriter& file);
+void WriteInputMarkerLine(LineSink& file);
 // 28 plus signs, around the output rows. The checker pairs sheet and key lines
 // behind the first line with 13 plus signs in a row.
-void WriteOutputMarkerLine(TextWriter& file);
+void WriteOutputMarkerLine(LineSink& file);
 // "Vstupni hodnoty:"
-void WriteInputHeading(TextWriter& file);
+void WriteInputHeading(LineSink& file);
 // "Vystupni hodnoty:"
-void WriteOutputHeading(TextWriter& file);
+void WriteOutputHeading(LineSink& file);
 // "Zadani cislo :" directly followed by the variant number, e.g. "Zadani cislo :2".
-void WriteAssignmentNumberLine(TextWriter& file, ProblemVariant variant);
-void WriteEmptyLine(TextWriter& file);
+void WriteAssignmentNumberLine(LineSink& file, ProblemVariant variant);
+void WriteEmptyLine(LineSink& file);
 // A fixed text, character for character.
-void WriteFreeTextLine(TextWriter& file, std::string_view text);
+void WriteFreeTextLine(LineSink& file, std::string_view text);
 
 }  // namespace zorbi

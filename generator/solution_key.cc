@@ -9,8 +9,13 @@ void WriteSolutionKey(const std::string& key_path, OpenMode mode, ProblemVariant
                       const CapacitorInputs& inputs, const CapacitorResults& results, GeneratorFile key_file) {
   TextWriter key(key_path, key_file);
   OpenInMode(key, mode);
-  WriteAssignmentBody(key, variant, inputs, results, ResultForm::kValue);
+  WriteKeyLines(key, variant, inputs, results);
   key.Close();
+}
+
+void WriteKeyLines(LineSink& key, ProblemVariant variant, const CapacitorInputs& inputs,
+                   const CapacitorResults& results) {
+  WriteAssignmentBody(key, variant, inputs, results, ResultForm::kValue);
 }
 
 }  // namespace zorbi

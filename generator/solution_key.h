@@ -3,6 +3,7 @@
 
 #include <string>
 
+#include "common/line_sink.h"
 #include "generator/capacitor_records.h"
 #include "generator/open_mode.h"
 #include "generator/output_file_set.h"
@@ -15,5 +16,10 @@ namespace zorbi {
 // the failure site.
 void WriteSolutionKey(const std::string& key_path, OpenMode mode, ProblemVariant variant,
                       const CapacitorInputs& inputs, const CapacitorResults& results, GeneratorFile key_file);
+
+// The key's lines into a sink that is open already: the body with every
+// value, the same lines as WriteSolutionKey writes.
+void WriteKeyLines(LineSink& key, ProblemVariant variant, const CapacitorInputs& inputs,
+                   const CapacitorResults& results);
 
 }  // namespace zorbi

@@ -11,7 +11,7 @@ namespace {
 constexpr std::string_view kEmptyField = "          ";
 static_assert(kEmptyField.size() == kScientificWidth - 1);
 
-void WriteLineWithField(TextWriter& file, std::string label, std::string_view field, std::string unit) {
+void WriteLineWithField(LineSink& file, std::string label, std::string_view field, std::string unit) {
   if (label.size() > kMaxLineLength) label.resize(kMaxLineLength);
   if (unit.size() > kMaxLineLength) unit.resize(kMaxLineLength);
   std::string line;
@@ -27,11 +27,11 @@ void WriteLineWithField(TextWriter& file, std::string label, std::string_view fi
 
 }  // namespace
 
-void WriteValueLine(TextWriter& file, std::string label, double value, std::string unit) {
+void WriteValueLine(LineSink& file, std::string label, double value, std::string unit) {
   WriteLineWithField(file, std::move(label), FormatScientific(value), std::move(unit));
 }
 
-void WriteBlankValueLine(TextWriter& file, std::string label, double /*value*/, std::string unit) {
+void WriteBlankValueLine(LineSink& file, std::string label, double /*value*/, std::string unit) {
   WriteLineWithField(file, std::move(label), kEmptyField, std::move(unit));
 }
 

@@ -1,11 +1,10 @@
 #include "show/character_set.h"
 
-#include <langinfo.h>
-
-#include <clocale>
 #include <cstdlib>
+#include <optional>
 #include <string>
 
+#include "common/platform.h"
 #include "common/upper_case_text.h"
 
 namespace zorbi {
@@ -19,8 +18,8 @@ bool NamesUtf8(std::string_view name) {
 }
 
 CharacterSet DetectCharacterSet() {
-  if (std::setlocale(LC_CTYPE, "") != nullptr) {
-    return NamesUtf8(nl_langinfo(CODESET)) ? CharacterSet::kUtf8 : CharacterSet::kAscii;
+  if (std::optional<std::string> codeset = SelectedCodeSet()) {
+    return NamesUtf8(*codeset) ? CharacterSet::kUtf8 : CharacterSet::kAscii;
   }
   for (const char* variable : {"LC_ALL", "LC_CTYPE", "LANG"}) {
     const char* value = std::getenv(variable);

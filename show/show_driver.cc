@@ -9,13 +9,12 @@
 #include <vector>
 
 #include "common/information_option.h"
+#include "common/platform.h"
 #include "show/character_set.h"
-#include "show/key_wait.h"
 #include "show/picture.h"
 #include "show/screen_output.h"
 #include "show/show_options.h"
 #include "show/show_usage.h"
-#include "show/terminal_session.h"
 
 namespace zorbi {
 namespace {
@@ -70,7 +69,7 @@ int RunShow(int argc, char** argv) {
 
   CharacterSet characters = options.ascii ? CharacterSet::kAscii : DetectCharacterSet();
   std::vector<std::string> lines = PictureLines(characters);
-  if (::isatty(STDIN_FILENO) == 0 || ::isatty(STDOUT_FILENO) == 0) {
+  if (!IsTerminal(STDIN_FILENO) || !IsTerminal(STDOUT_FILENO)) {
     PrintLines(STDOUT_FILENO, lines);
     return 0;
   }

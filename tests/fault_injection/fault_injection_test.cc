@@ -167,6 +167,7 @@ std::string LargeTemplate() {
 }
 
 TEST(FaultInjection, GeneratorStopsCleanlyAtEveryFailedFileOperation) {
+  if (const auto reason = FaultTracerUnavailable()) GTEST_SKIP() << *reason;
   std::map<std::string, std::string> later_run = GeneratorFolders(kTemplate);
   later_run["a/zorbi_s.txt"] = "old sheet\r\n";
   later_run["c/zorbi_st.txt"] = "old sheet\r\n";
@@ -239,6 +240,7 @@ const std::string kSheet = Lines({"Zadani ulohy.", "", "Zadani cislo :1", "Vstup
                                   " Gs=3e-10 S ", kPlusLine});
 
 TEST(FaultInjection, CheckerStopsCleanlyAtEveryFailedFileOperation) {
+  if (const auto reason = FaultTracerUnavailable()) GTEST_SKIP() << *reason;
   const RunLayout prefixed_layout{{{"zorbi_u.dat", 0x0011}, {"zorbi_s.txt", 0x0012}, {"p/zorbi_p.txt", 0x0013}}, {}};
   const RunLayout plain_layout{{{"zorbi_u.dat", 0x0011}, {"zorbi_s.txt", 0x0012}, {"zorbi_p.txt", 0x0013}}, {}};
   const Scenario kScenarios[] = {

@@ -287,6 +287,8 @@ RunOptions TracedOptions(RunOptions options) {
 
 }  // namespace
 
+std::optional<std::string> FaultTracerUnavailable() { return std::nullopt; }
+
 TracedRun RunTraced(const std::string& program, const std::vector<std::string>& arguments, const RunOptions& options,
                     long fail_at, const TracerPause& pause) {
   const std::string folder =

@@ -19,6 +19,7 @@
 #pragma once
 
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -38,6 +39,12 @@ struct TracerPause {
   long at = 0;
   std::function<void()> while_held;
 };
+
+// Why RunTraced cannot work in this build, or nothing when it can: it
+// decodes the system calls of Linux on x86-64 (fault_tracer.cc); builds for
+// other processors get fault_tracer_unsupported.cc, and the tests that need
+// it skip with this reason.
+std::optional<std::string> FaultTracerUnavailable();
 
 // Runs `program` as RunProgram does and traces it. Operation number
 // `fail_at` (from 1; 0 for none) is not performed: the kernel skips the call

@@ -38,6 +38,7 @@ std::string Expand(std::string text, const std::string& folder, const std::strin
 }
 
 TEST(FaultTracer, CountsLogsAndFailsTheOperationsOfTheRunsOwnFiles) {
+  if (const auto reason = FaultTracerUnavailable()) GTEST_SKIP() << *reason;
   const Case kCases[] = {
       {"only the run's files count, each by the path the program named it with",
        {"open:#/f.txt", "read", "close", "open:f.txt", "fstat", "read", "close", "open:@/f.txt", "read", "close"},
@@ -113,6 +114,7 @@ TEST(FaultTracer, CountsLogsAndFailsTheOperationsOfTheRunsOwnFiles) {
 }
 
 TEST(FaultTracer, ReportsTheEndOfAProgramKilledByASignal) {
+  if (const auto reason = FaultTracerUnavailable()) GTEST_SKIP() << *reason;
   TempDir folder;
   RunOptions options;
   options.working_directory = folder.path();

@@ -2,17 +2,35 @@
 
 #include <bit>
 #include <cctype>
-#include <cmath>
+#include <climits>
 #include <cstdint>
-#include <cstdlib>
 #include <stdexcept>
 
 namespace zorbi::testing {
 namespace {
 
 // pi to 64 bits, rounded by hand: 0xC90FDAA22168C235 * 2^-62.
-long double PiTimes(int power_of_two) {
-  return std::ldexp(static_cast<long double>(0xC90FDAA22168C235ull), -62 + power_of_two);
+Extended PiTimes(int power_of_two) { return ExtendedFromBits(0xC90FDAA22168C235, 1 + power_of_two); }
+
+// The extended number nearest to a decimal without exponent: its digits as
+// one integer over a power of ten, both exact, so the one division is the
+// only rounding.
+Extended NearestToDecimal(const std::string& text) {
+  int64_t digits = 0;
+  int64_t scale = 1;
+  bool fraction = false;
+  for (char c : text) {
+    if (c == '.') {
+      fraction = true;
+      continue;
+    }
+    if (digits > (INT64_MAX - 9) / 10 || (fraction && scale > INT64_MAX / 10)) {
+      throw std::invalid_argument("number too long: " + text);
+    }
+    digits = digits * 10 + (c - '0');
+    if (fraction) scale *= 10;
+  }
+  return Extended(digits) / Extended(scale);
 }
 
 }  // namespace
@@ -108,14 +126,14 @@ class Formula::Parser {
         ++pos_;
       }
       std::string number(text_.substr(start, pos_ - start));
-      ops_.push_back({Op::kConstant, std::strtold(number.c_str(), nullptr)});
+      ops_.push_back({Op::kConstant, NearestToDecimal(number)});
       return;
     }
     std::string name = ParseName();
     if (name == "pi") {
       ops_.push_back({Op::kConstant, PiTimes(0)});
     } else if (name == "eps0_constant") {
-      ops_.push_back({Op::kConstant, std::bit_cast<double>(uint64_t{0x3DA3719207EB93B1})});
+      ops_.push_back({Op::kConstant, Ext(std::bit_cast<double>(uint64_t{0x3DA3719207EB93B1}))});
     } else if (name == "ln") {
       Expect('(');
       ParseFormula();
@@ -190,8 +208,8 @@ Formula::Formula(std::string_view text, const std::vector<std::string>& variable
   }
 }
 
-long double Formula::Evaluate(const std::vector<double>& values) const {
-  long double stack[kMaxDepth];
+Extended Formula::Evaluate(const std::vector<double>& values) const {
+  Extended stack[kMaxDepth];
   int top = 0;
   for (const Op& op : ops_) {
     switch (op.kind) {
@@ -199,13 +217,13 @@ long double Formula::Evaluate(const std::vector<double>& values) const {
         stack[top++] = op.constant;
         continue;
       case Op::kVariable:
-        stack[top++] = values[static_cast<std::size_t>(op.slot)];
+        stack[top++] = Ext(values[static_cast<std::size_t>(op.slot)]);
         continue;
       case Op::kNegate:
         stack[top - 1] = -stack[top - 1];
         continue;
       case Op::kLn:
-        stack[top - 1] = std::log(stack[top - 1]);
+        stack[top - 1] = Ln(stack[top - 1]);
         continue;
       case Op::kSelect:
         top -= 2;
@@ -214,8 +232,8 @@ long double Formula::Evaluate(const std::vector<double>& values) const {
       default:
         break;
     }
-    long double right = stack[--top];
-    long double& left = stack[top - 1];
+    const Extended right = stack[--top];
+    Extended& left = stack[top - 1];
     switch (op.kind) {
       case Op::kAdd:
         left = left + right;

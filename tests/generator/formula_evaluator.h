@@ -21,6 +21,8 @@
 #include <string_view>
 #include <vector>
 
+#include "generator/extended.h"
+
 namespace zorbi::testing {
 
 class Formula {
@@ -30,7 +32,7 @@ class Formula {
           const std::map<std::string, std::string>& macros);
 
   // `values[i]` is the variable variables[i] of the constructor.
-  long double Evaluate(const std::vector<double>& values) const;
+  Extended Evaluate(const std::vector<double>& values) const;
 
  private:
   struct Op {
@@ -48,7 +50,7 @@ class Formula {
       kSelect
     };
     Kind kind;
-    long double constant = 0;
+    Extended constant = 0;
     int slot = 0;
   };
   class Parser;

@@ -5,30 +5,20 @@
 #include <bit>
 #include <cmath>
 #include <cstdint>
-#include <cstring>
+#include <limits>
 
 namespace zorbi {
 namespace {
 
-// The parts of an x87 extended number: the 64-bit significand with its
-// explicit leading bit, and the unbiased binary exponent.
-struct ExtendedParts {
-  uint64_t significand;
-  int exponent;
-};
+constexpr uint64_t kLeadingBit = uint64_t{1} << 63;
 
-ExtendedParts PartsOf(Extended value) {
-  unsigned char bytes[sizeof(Extended)] = {};
-  std::memcpy(bytes, &value, 10);
-  ExtendedParts parts{};
-  std::memcpy(&parts.significand, bytes, 8);
-  uint16_t sign_exponent = 0;
-  std::memcpy(&sign_exponent, bytes + 8, 2);
-  parts.exponent = (sign_exponent & 0x7FFF) - 16383;
-  return parts;
+// Built at run time, so that no compiler folds the arithmetic under test.
+Extended RunTime(uint64_t significand, int exponent) {
+  volatile uint64_t opaque = significand;
+  return ExtendedFromBits(opaque, exponent);
 }
 
-TEST(ModelConstants, AreTheNearestExtendedNumbers) {
+TEST(ModelConstants, HaveTheirHandRoundedBits) {
   // Significands rounded by hand from the exact values; in each case the
   // first dropped bit decides, and none of them is a tie.
   struct Case {
@@ -44,45 +34,60 @@ TEST(ModelConstants, AreTheNearestExtendedNumbers) {
       {"1 / (36 pi 10^9)", kEps0Extended, 0x9B8C903F5C9D8A36, -37},
   };
   for (const Case& c : kCases) {
-    ExtendedParts parts = PartsOf(c.value);
+    const ExtendedParts parts = PartsOf(c.value);
+    EXPECT_FALSE(parts.negative) << c.name;
     EXPECT_EQ(parts.significand, c.significand) << c.name;
     EXPECT_EQ(parts.exponent, c.exponent) << c.name;
   }
 }
 
-// The run-time arithmetic, not only the type: a floating-point unit set to a
-// shorter significand or another rounding would fail here.
-TEST(ExtendedArithmetic, Carries64BitsAndRoundsTiesToEven) {
-  volatile Extended one = 1;
-  const Extended ulp = std::ldexp(Extended{1}, -63);  // spacing of the numbers above 1
+// The parts of an x87 long double, as PartsOf gives them.
+ExtendedParts HardwareParts(long double value) {
+  int exponent = 0;
+  const long double fraction = std::frexp(value, &exponent);  // in [0.5, 1)
+  return {false, static_cast<uint64_t>(std::ldexp(fraction, 64)), exponent - 1};
+}
+
+// Where long double is the x87 format, the compiler reads each decimal as the
+// nearest extended number: the same bits as the constants, whichever backend
+// this build uses.
+TEST(ModelConstants, EqualTheHardwareReadingOfTheirDecimals) {
+  if (std::numeric_limits<long double>::digits != 64) {
+    GTEST_SKIP() << "long double is not the x87 80-bit format on this platform";
+  }
   struct Case {
-    const char* sum;
-    Extended left;
-    Extended right;
-    Extended expected;
+    const char* name;
+    Extended value;
+    long double hardware;
   };
   const Case kCases[] = {
-      {"1 + 2^-63", one, ulp, 1 + ulp},                          // exact: the 64th bit exists
-      {"1 + 2^-64", one, ulp / 2, 1},                            // tie, to the even 1
-      {"(1 + 2^-63) + 2^-64", one + ulp, ulp / 2, 1 + 2 * ulp},  // tie, to the even neighbour
-      {"1 + 3 * 2^-65", one, ulp * 3 / 4, 1 + ulp},              // above the tie: up
+      {"pi", kPi, 3.14159265358979323846264338327950288419716939937510582097494459L},
+      {"2 pi", kTwoPi, 6.28318530717958647692528676655900576839433879875021164194988918L},
+      {"0.001", kMilli, 0.001L},
+      {"1 / (36 pi 10^9)", kEps0Extended, 8.84194128288307420938243129847e-12L},
   };
   for (const Case& c : kCases) {
-    volatile Extended left = c.left;
-    volatile Extended right = c.right;
-    EXPECT_EQ(left + right, c.expected) << c.sum;
+    const ExtendedParts expected = HardwareParts(c.hardware);
+    const ExtendedParts parts = PartsOf(c.value);
+    EXPECT_EQ(parts.significand, expected.significand) << c.name;
+    EXPECT_EQ(parts.exponent, expected.exponent) << c.name;
   }
 }
 
-TEST(ModelConstants, TwoPiIsExactlyTwicePi) { EXPECT_EQ(kTwoPi, kPi * 2); }
+TEST(ModelConstants, TwoPiIsExactlyTwicePi) { EXPECT_TRUE(kTwoPi == kPi * RunTime(kLeadingBit, 1)); }
 
 TEST(ModelConstants, MilliIsNotTheDoubleThousandth) {
-  EXPECT_NE(kMilli, static_cast<Extended>(0.001));
-  EXPECT_EQ(static_cast<double>(kMilli), 0.001);
+  EXPECT_FALSE(kMilli == Ext(0.001));
+  double stored = 0;
+  Store(stored, kMilli);
+  EXPECT_EQ(stored, 0.001);
 }
 
-TEST(ModelConstants, Eps0IsTheDoubleWithItsFixedBitPattern) {
+TEST(ModelConstants, Eps0IsTheNearestDoubleWithItsFixedBitPattern) {
   EXPECT_EQ(std::bit_cast<uint64_t>(kEps0), 0x3DA3719207EB93B1u);
+  double stored = 0;
+  Store(stored, kEps0Extended);
+  EXPECT_EQ(stored, kEps0);
   // Not the physical 8.854e-12.
   EXPECT_NEAR(kEps0, 8.841941282883074e-12, 1e-26);
 }

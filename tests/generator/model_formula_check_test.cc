@@ -215,15 +215,15 @@ std::vector<double> RunReference(const Reference& reference, uint16_t key, std::
       field = d.lo;
       continue;
     }
-    double ln_lo = static_cast<double>(std::log(static_cast<long double>(d.lo)));
-    double ln_hi = static_cast<double>(std::log(static_cast<long double>(d.hi)));
-    long double u = random.NextReal();
-    long double sum = static_cast<long double>(ln_lo) +
-                      (static_cast<long double>(ln_hi) - static_cast<long double>(ln_lo)) * u;
-    field = static_cast<double>(std::exp(sum));
+    double ln_lo = 0;
+    double ln_hi = 0;
+    Store(ln_lo, Ln(Ext(d.lo)));
+    Store(ln_hi, Ln(Ext(d.hi)));
+    const Extended u = Ext(random.NextReal());
+    Store(field, Exp(Ext(ln_lo) + (Ext(ln_hi) - Ext(ln_lo)) * u));
   }
   for (const CompiledStep& s : reference.steps) {
-    values[static_cast<std::size_t>(s.slot)] = static_cast<double>(s.formula.Evaluate(values));
+    Store(values[static_cast<std::size_t>(s.slot)], s.formula.Evaluate(values));
   }
   return values;
 }
@@ -259,25 +259,32 @@ TEST(ModelFormulaCheck, EveryKeyMatchesTheFormulaTextsToTheBit) {
 TEST(FormulaEvaluator, EvaluatesInTheWrittenOrderInExtendedPrecision) {
   const std::vector<std::string> names = {"a", "b", "c"};
   const std::vector<double> values = {1e308, 10, 3};
+  // Read at run time, so that the expected values below are computed by the
+  // same run-time arithmetic as the formulas, not folded by the compiler.
+  volatile double opaque[] = {1e308, 10, 3};
+  const Extended a = Ext(opaque[0]);
+  const Extended b = Ext(opaque[1]);
+  const Extended c3 = Ext(opaque[2]);
   struct Case {
     const char* text;
-    long double expected;
+    Extended expected;
   };
   const Case kCases[] = {
-      {"a * b / b", static_cast<long double>(1e308)},  // extended: no overflow in between
-      {"b / c * c", 10.0L / 3 * 3},          // left to right
-      {"b - c - c", 4},                      // left to right
-      {"b - (c - c)", 10},                   // group first
-      {"c + b * c", 33},                     // product before sum
+      {"a * b / b", a},            // extended: no overflow in between
+      {"b / c * c", b / c3 * c3},  // left to right
+      {"b - c - c", 4},            // left to right
+      {"b - (c - c)", 10},         // group first
+      {"c + b * c", 33},           // product before sum
       {"-c * b", -30},
-      {"0.001", 0.001L},                     // the extended thousandth, not the double one
+      {"0.001", ExtendedFromBits(0x83126E978D4FDF3B, -10)},  // the extended thousandth, not the double one
+      {"1000000000000", 1000000000000},
       {"2pi / 2 - pi", 0},
-      {"ln(b)", std::log(10.0L)},
+      {"ln(b)", Ln(b)},
       {"c < b ? 1 : 2", 1},
       {"c > b ? 1 : 2", 2},
   };
   for (const Case& c : kCases) {
-    EXPECT_EQ(Formula(c.text, names, {}).Evaluate(values), c.expected) << c.text;
+    EXPECT_TRUE(Formula(c.text, names, {}).Evaluate(values) == c.expected) << c.text;
   }
   EXPECT_THROW(Formula("a * d", names, {}), std::invalid_argument);
   EXPECT_THROW(Formula("(a", names, {}), std::invalid_argument);

@@ -1,6 +1,7 @@
 // The password prompt, driven through a pseudo-terminal as a user would type.
 #include "generator/password_prompt.h"
 
+#include <fcntl.h>
 #include <poll.h>
 #include <pty.h>
 #include <utmp.h>
@@ -30,6 +31,7 @@ constexpr std::chrono::seconds kHangGuard{20};
 struct PromptRun {
   std::string password;      // what the prompt returned
   std::string screen;        // everything the child wrote to the terminal
+  std::string error_output;  // what it wrote to standard error, a pipe of its own
   int exit_code = -1;
   int signal = 0;
   bool modes_restored = false;
@@ -41,11 +43,14 @@ using zorbi::testing::SameModes;
 // prompt is shown, optionally sends `signal_number` and types `keys_after`,
 // and collects the outcome. `ignored_signal` is a signal the child ignores from its
 // start, as under nohup; the child exits 3 when it is no longer ignored after
-// the prompt.
+// the prompt. With `hang_up` the terminal goes away after `keys`, as when its
+// window is closed.
 PromptRun RunPrompt(const std::vector<std::string>& keys, int signal_number = 0,
-                    const std::vector<std::string>& keys_after = {}, int ignored_signal = 0) {
-  int result_pipe[2];
+                    const std::vector<std::string>& keys_after = {}, int ignored_signal = 0,
+                    bool hang_up = false) {
+  int result_pipe[2], error_pipe[2];
   EXPECT_EQ(::pipe(result_pipe), 0);
+  EXPECT_EQ(::pipe(error_pipe), 0);
   // The modes are read before the child exists: read after the fork, they
   // could already be the prompt's raw modes.
   int master = -1, slave = -1;
@@ -56,6 +61,9 @@ PromptRun RunPrompt(const std::vector<std::string>& keys, int signal_number = 0,
   if (pid == 0) {
     ::close(master);
     if (::login_tty(slave) != 0) ::_exit(126);
+    ::dup2(error_pipe[1], STDERR_FILENO);
+    ::close(error_pipe[0]);
+    ::close(error_pipe[1]);
     ::close(result_pipe[0]);
     if (ignored_signal != 0) ::signal(ignored_signal, SIG_IGN);
     std::string password = ReadPasswordAtPrompt(STDIN_FILENO, STDOUT_FILENO);
@@ -66,6 +74,7 @@ PromptRun RunPrompt(const std::vector<std::string>& keys, int signal_number = 0,
     ::_exit(ignored_signal != 0 && after.sa_handler != SIG_IGN ? 3 : 0);
   }
   ::close(result_pipe[1]);
+  ::close(error_pipe[1]);
   ::close(slave);
 
   PromptRun run;
@@ -73,6 +82,7 @@ PromptRun RunPrompt(const std::vector<std::string>& keys, int signal_number = 0,
   // within `timeout_ms`, -1 once the child's side of the terminal is closed
   // and every byte it wrote has been read.
   auto read_screen = [&](int timeout_ms) {
+    if (master < 0) return -1;
     struct pollfd ready = {master, POLLIN, 0};
     if (::poll(&ready, 1, timeout_ms) <= 0) return 0;
     char chunk[256];
@@ -95,6 +105,11 @@ PromptRun RunPrompt(const std::vector<std::string>& keys, int signal_number = 0,
     (void)ignored;
     std::this_thread::sleep_for(std::chrono::milliseconds(5));
   }
+  if (hang_up) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    ::close(master);
+    master = -1;
+  }
   if (signal_number != 0) {
     std::this_thread::sleep_for(std::chrono::milliseconds(50));
     ::kill(pid, signal_number);
@@ -116,15 +131,16 @@ PromptRun RunPrompt(const std::vector<std::string>& keys, int signal_number = 0,
   while (read_screen(1000) > 0) {
   }
   termios after;
-  ::tcgetattr(master, &after);
-  run.modes_restored = SameModes(before, after);
+  run.modes_restored = master >= 0 && ::tcgetattr(master, &after) == 0 && SameModes(before, after);
   if (WIFEXITED(status)) run.exit_code = WEXITSTATUS(status);
   if (WIFSIGNALED(status)) run.signal = WTERMSIG(status);
   char chunk[256];
   ssize_t n;
   while ((n = ::read(result_pipe[0], chunk, sizeof chunk)) > 0) run.password.append(chunk, static_cast<std::size_t>(n));
   ::close(result_pipe[0]);
-  ::close(master);
+  while ((n = ::read(error_pipe[0], chunk, sizeof chunk)) > 0) run.error_output.append(chunk, static_cast<std::size_t>(n));
+  ::close(error_pipe[0]);
+  if (master >= 0) ::close(master);
   return run;
 }
 
@@ -190,8 +206,7 @@ TEST(PasswordPrompt, WithoutATerminalReadsOneLineAndWritesNothing) {
   };
   const Case kCases[] = {
       {"heslo\nrest\n", "heslo"},
-      {"heslo", "heslo"},          // the end of input ends the line
-      {"", ""},
+      {"heslo", "heslo"},          // input that ends after some bytes still gives them
       {"ab\x08" "c\r\n", "ac"},
       {"ab\x7f" "c\n", "ab\x7f" "c"},  // DEL is Backspace only when a terminal's key sends it
       {"a\x1b" "b\n", "b"},
@@ -208,6 +223,71 @@ TEST(PasswordPrompt, WithoutATerminalReadsOneLineAndWritesNothing) {
     EXPECT_EQ(::read(out_pipe[0], &byte, 1), 0) << "nothing is written without a terminal";
     ::close(in_pipe[0]);
     ::close(out_pipe[0]);
+  }
+}
+
+// The ways a prompt ends other than by Enter or Ctrl-C: an input that ends or
+// fails before Enter gives no password at all and ends the program as Ctrl-C
+// does, with a line on standard error.
+TEST(PasswordPrompt, EndsOfTheInputBeforeEnter) {
+  constexpr const char* kEnded =
+      "zorbi-gen: the input ended before Enter at the password prompt; no file was written\n";
+  constexpr const char* kFailed =
+      "zorbi-gen: the password could not be read (the input failed before Enter); no file was written\n";
+  enum class Input { kPipe, kDirectory, kTerminalHangingUp };
+  struct Case {
+    const char* name;
+    Input input;
+    std::string bytes;  // piped, or typed before the terminal goes away
+    int exit_code;
+    std::string password;
+    std::string error_output;
+  };
+  const Case kCases[] = {
+      {"empty input", Input::kPipe, "", 255, "", kEnded},
+      {"bytes without a line end", Input::kPipe, "nov", 0, "nov", ""},
+      {"only erased bytes", Input::kPipe, "n\x08", 0, "", ""},
+      {"a read error", Input::kDirectory, "", 255, "", kFailed},
+      {"a terminal that goes away after some keys, under nohup", Input::kTerminalHangingUp, "nov", 255, "", kFailed},
+  };
+  for (const Case& c : kCases) {
+    PromptRun run;
+    if (c.input == Input::kTerminalHangingUp) {
+      // Ignored as under nohup, the hang-up leaves the read to fail.
+      run = RunPrompt({c.bytes}, 0, {}, SIGHUP, /*hang_up=*/true);
+    } else {
+      int result_pipe[2], error_pipe[2], in_pipe[2];
+      ASSERT_EQ(::pipe(result_pipe), 0);
+      ASSERT_EQ(::pipe(error_pipe), 0);
+      ASSERT_EQ(::pipe(in_pipe), 0);
+      ASSERT_EQ(::write(in_pipe[1], c.bytes.data(), c.bytes.size()), static_cast<ssize_t>(c.bytes.size()));
+      ::close(in_pipe[1]);
+      // A directory opens for reading, but every read of it fails.
+      int input = c.input == Input::kDirectory ? ::open("/", O_RDONLY | O_DIRECTORY) : in_pipe[0];
+      ASSERT_GE(input, 0);
+      pid_t pid = ::fork();
+      if (pid == 0) {
+        ::dup2(error_pipe[1], STDERR_FILENO);
+        std::string password = ReadPasswordAtPrompt(input, result_pipe[1]);
+        ssize_t ignored = ::write(result_pipe[1], password.data(), password.size());
+        (void)ignored;
+        ::_exit(0);
+      }
+      ::close(result_pipe[1]);
+      ::close(error_pipe[1]);
+      int status = 0;
+      ::waitpid(pid, &status, 0);
+      run.exit_code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+      char chunk[256];
+      ssize_t n;
+      while ((n = ::read(result_pipe[0], chunk, sizeof chunk)) > 0) run.password.append(chunk, static_cast<std::size_t>(n));
+      while ((n = ::read(error_pipe[0], chunk, sizeof chunk)) > 0) run.error_output.append(chunk, static_cast<std::size_t>(n));
+      for (int fd : {result_pipe[0], error_pipe[0], in_pipe[0]}) ::close(fd);
+      if (input != in_pipe[0]) ::close(input);
+    }
+    EXPECT_EQ(run.exit_code, c.exit_code) << c.name;
+    EXPECT_EQ(run.password, c.password) << c.name;
+    EXPECT_EQ(run.error_output, c.error_output) << c.name;
   }
 }
 

@@ -139,6 +139,7 @@ bool SomeoneWaitsForLock(ino_t inode) {
 // for it; before that the second one finishes first. Either way both
 // entries arrive whole, one behind the other, and both runs exit with 0.
 TEST(SharedCollection, ARunHeldInsideItsAppendLeavesRoomForTheOther) {
+  if (const auto reason = FaultTracerUnavailable()) GTEST_SKIP() << *reason;
   if (!std::filesystem::exists("/proc/locks")) GTEST_SKIP() << "no /proc/locks to see a waiting lock";
   struct Case {
     const char* window;

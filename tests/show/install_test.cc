@@ -58,10 +58,10 @@ std::string ManualPage(const Installation& installation, const std::string& page
 }
 
 void ExpectFilesInPlace(const Installation& installation) {
-  for (const char* program : {"bin/zorbi-gen", "bin/zorbi-check", "bin/zorbi-show"}) {
+  for (const char* program : {"bin/zorbi-gen", "bin/zorbi-check", "bin/zorbi-show", "bin/zorbi-class"}) {
     EXPECT_TRUE(IsExecutableFile(installation / program)) << program;
   }
-  for (const char* page : {"zorbi-gen.1", "zorbi-check.1", "zorbi-show.1"}) {
+  for (const char* page : {"zorbi-gen.1", "zorbi-check.1", "zorbi-show.1", "zorbi-class.1"}) {
     EXPECT_EQ(ManualPage(installation, page), ReadFileBytes(std::string(kSourceDir) + "/man/" + page)) << page;
   }
   EXPECT_EQ(ReadFileBytes(installation / "share/zorbi/capacitor.svg"),

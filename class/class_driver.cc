@@ -1,0 +1,59 @@
+#include "class/class_driver.h"
+
+#include <unistd.h>
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "class/class_stop.h"
+#include "class/grade_command.h"
+#include "class/new_command.h"
+#include "class/show_command.h"
+#include "common/information_option.h"
+#include "common/platform.h"
+#include "common/write_all.h"
+
+namespace zorbi {
+namespace {
+
+constexpr std::string_view kUsage =
+    "Usage: zorbi-class COMMAND [ARGUMENTS]\n"
+    "Makes and grades the capacitor assignments of a whole class.\n"
+    "\n"
+    "Commands:\n"
+    "  new ROSTER CLASSDIR       every student's sheet and key from a roster\n"
+    "  grade CLASSDIR [RETURNED ...]\n"
+    "                            the protocols of the returned sheets, grades.csv,\n"
+    "                            results.csv and report.html\n"
+    "  show [PROTOCOL]           a protocol on the screen, wrong lines marked\n"
+    "\n"
+    "'zorbi-class COMMAND --help' tells more about each.\n"
+    "  --help     show this text\n"
+    "  --version  show the version\n";
+
+}  // namespace
+
+int RunClassTool(int argc, char** argv) {
+  EnsureStandardStreams();
+  // Every student's files are opened and closed in turn, their buffers each time.
+  KeepFreedMemory();
+  std::vector<std::string> arguments(argv + (argc > 0 ? 1 : 0), argv + argc);
+  if (arguments.empty()) StopUsage("", "needs a command: new, grade or show");
+  const std::string command = arguments.front();
+  arguments.erase(arguments.begin());
+  if (command == "--help" || command == "help") {
+    WriteAll(STDOUT_FILENO, kUsage);
+    return 0;
+  }
+  if (command == "--version") {
+    WriteAll(STDOUT_FILENO, VersionLine("zorbi-class"));
+    return 0;
+  }
+  if (command == "new") return RunNewCommand(arguments);
+  if (command == "grade") return RunGradeCommand(arguments);
+  if (command == "show") return RunShowCommand(arguments);
+  StopUsage("", "unknown command '" + command + "'; the commands are new, grade and show");
+}
+
+}  // namespace zorbi

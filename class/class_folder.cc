@@ -1,0 +1,109 @@
+#include "class/class_folder.h"
+
+#include <filesystem>
+#include <system_error>
+
+#include "class/class_stop.h"
+#include "class/csv.h"
+#include "class/file_bytes.h"
+#include "common/upper_case_text.h"
+#include "generator/assignment_key.h"
+#include "generator/random_source.h"
+
+namespace zorbi {
+namespace {
+
+constexpr std::size_t kLargestRecord = 64 << 20;
+const std::vector<std::string> kRecordHeader = {"id", "name", "password", "key", "variant"};
+
+std::string WithoutTrailingSlashes(std::string path) {
+  while (path.size() > 1 && path.back() == '/') path.pop_back();
+  return path;
+}
+
+}  // namespace
+
+ClassFolder::ClassFolder(std::string root) : root_(WithoutTrailingSlashes(std::move(root))) {}
+
+bool KeyFromPassword(Student& student) {
+  std::optional<uint16_t> key = FoldPassword(UpperCaseText(student.password));
+  if (!key) return false;
+  student.key = *key;
+  RandomSource random;
+  student.variant = ChooseProblemVariant(*key, random);
+  return true;
+}
+
+std::vector<Student> ReadClassRecord(const ClassFolder& folder) {
+  std::vector<Student> students;
+  if (!ExistsAtAll(folder.record())) return students;
+  std::string bytes = ReadFileWhole(folder.record(), kLargestRecord, kClassRecordFile, "class record");
+  CsvParse csv = ParseCsv(bytes, ',');
+  auto refuse = [&](int line, const std::string& why) {
+    StopRefused(folder.record() + ":" + std::to_string(line) + ": " + why +
+                " (this file is the class record that zorbi-class new writes)");
+  };
+  if (csv.unclosed_quote_line != 0) refuse(csv.unclosed_quote_line, "a quote never closes");
+  if (csv.records.empty()) return students;
+  if (csv.records.front().fields != kRecordHeader) refuse(csv.records.front().line, "the header is not id,name,password,key,variant");
+  for (std::size_t i = 1; i < csv.records.size(); ++i) {
+    const CsvRecord& record = csv.records[i];
+    if (record.fields.size() != kRecordHeader.size()) refuse(record.line, "a row needs five cells");
+    Student student{record.fields[0], record.fields[1], record.fields[2]};
+    if (!KeyFromPassword(student)) refuse(record.line, "the password forms no key");
+    if (std::to_string(student.key) != record.fields[3]) refuse(record.line, "the key is not the password's key");
+    students.push_back(std::move(student));
+  }
+  return students;
+}
+
+ClassRecordWriter::ClassRecordWriter(const ClassFolder& folder) : record_(folder.record(), kClassRecordFile) {
+  bool is_new = !ExistsAtAll(folder.record());
+  record_.OpenAppendOrCreate();
+  if (is_new) record_.WriteLine(CsvLine({"id", "name", "password", "key", "variant"}));
+}
+
+void ClassRecordWriter::Add(const Student& student) {
+  record_.WriteLine(CsvLine({student.id, student.name, student.password, std::to_string(student.key),
+                             std::to_string(static_cast<int>(student.variant))}));
+}
+
+void EnsureClassFolder(const std::string& path) {
+  std::error_code error;
+  if (std::filesystem::create_directory(path, error)) return;
+  if (IsRealFolder(path)) return;
+  if (IsSymbolicLink(path)) StopRefused(path + " is a symbolic link; the files of a class stay inside its folder");
+  if (ExistsAtAll(path)) StopRefused(path + " is a file where a folder belongs");
+  StopRefused("cannot make the folder " + path + ": " + error.message());
+}
+
+FileKind KindOfFile(const std::string& path) {
+  std::error_code error;
+  std::filesystem::file_status status = std::filesystem::symlink_status(path, error);
+  if (std::filesystem::is_symlink(status)) return FileKind::kSymbolicLink;
+  if (std::filesystem::is_regular_file(status)) return FileKind::kRegular;
+  if (std::filesystem::is_directory(status)) return FileKind::kFolder;
+  return std::filesystem::exists(status) ? FileKind::kOther : FileKind::kMissing;
+}
+
+bool IsRealFolder(const std::string& path) {
+  std::error_code error;
+  return std::filesystem::is_directory(std::filesystem::symlink_status(path, error));
+}
+
+bool ExistsAtAll(const std::string& path) {
+  std::error_code error;
+  return std::filesystem::exists(std::filesystem::symlink_status(path, error));
+}
+
+bool IsSymbolicLink(const std::string& path) {
+  std::error_code error;
+  return std::filesystem::is_symlink(std::filesystem::symlink_status(path, error));
+}
+
+bool IsRegularFile(const std::string& path) {
+  std::error_code error;
+  return std::filesystem::is_regular_file(std::filesystem::status(path, error));
+}
+
+}  // namespace zorbi

@@ -1,0 +1,96 @@
+// The class folder: where every file of a class lies, and the class record.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "common/text_file.h"
+#include "generator/problem_variant.h"
+
+namespace zorbi {
+
+// Failure-site segments of the files that zorbi-class itself reads and writes.
+enum ClassFile : uint16_t {
+  kRosterFile = 0x0021,
+  kClassRecordFile = 0x0022,
+  kPrintPageFile = 0x0023,
+  kGradesFile = 0x0024,
+  kResultsFile = 0x0025,
+  kReportFile = 0x0026,
+  kReportPartFile = 0x0027,
+  kReturnedFile = 0x0028,
+  kShownProtocolFile = 0x0029,
+};
+
+struct Student {
+  std::string id;
+  std::string name;
+  std::string password;
+  uint16_t key = 0;
+  ProblemVariant variant{};
+};
+
+class ClassFolder {
+ public:
+  explicit ClassFolder(std::string root);
+
+  const std::string& root() const { return root_; }
+  std::string students() const { return root_ + "/students"; }
+  std::string student(const std::string& id) const { return students() + "/" + id; }
+  std::string sheet(const std::string& id) const { return student(id) + "/zorbi_s.txt"; }
+  std::string key(const std::string& id) const { return student(id) + "/zorbi_u.dat"; }
+  std::string protocol(const std::string& id) const { return student(id) + "/zorbi_p.txt"; }
+  std::string print() const { return root_ + "/print"; }
+  std::string print_copy(const std::string& id) const { return print() + "/" + id + ".txt"; }
+  std::string archive() const { return root_ + "/archive"; }
+  std::string templates() const { return root_ + "/templates"; }
+  std::string record() const { return root_ + "/roster.csv"; }
+  std::string print_page() const { return root_ + "/print.html"; }
+  std::string grades() const { return root_ + "/grades.csv"; }
+  std::string results() const { return root_ + "/results.csv"; }
+  std::string report() const { return root_ + "/report.html"; }
+
+ private:
+  std::string root_;
+};
+
+// The student's key and variant from his password; false when the password
+// forms no key (too long).
+bool KeyFromPassword(Student& student);
+
+// The class record roster.csv (id, name, password, key, variant), in the order
+// the students were made; empty when there is none yet. A record that does
+// not read is refused with its line.
+std::vector<Student> ReadClassRecord(const ClassFolder& folder);
+
+// The class record opened for adding students, its header written first when
+// it is new; the rows reach the file at the latest when it is closed.
+class ClassRecordWriter {
+ public:
+  explicit ClassRecordWriter(const ClassFolder& folder);
+  void Add(const Student& student);
+  void Close() { record_.Close(); }
+
+ private:
+  TextWriter record_;
+};
+
+// A folder of the class, made when it is missing. One that is a symbolic
+// link or a file is refused: every file of the class stays inside it.
+void EnsureClassFolder(const std::string& path);
+
+// What `path` names, a symbolic link not followed.
+enum class FileKind { kMissing, kRegular, kFolder, kSymbolicLink, kOther };
+FileKind KindOfFile(const std::string& path);
+
+// True when `path` exists as a folder and is no symbolic link.
+bool IsRealFolder(const std::string& path);
+// True when `path` exists in any form, a dangling symbolic link included.
+bool ExistsAtAll(const std::string& path);
+// True when `path` is a symbolic link.
+bool IsSymbolicLink(const std::string& path);
+// True when `path` is a regular file (through links).
+bool IsRegularFile(const std::string& path);
+
+}  // namespace zorbi

@@ -1,0 +1,42 @@
+// Comma-separated values as spreadsheets read and write them (RFC 4180).
+#pragma once
+
+#include <initializer_list>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace zorbi {
+
+struct CsvRecord {
+  int line;  // the line of the file on which the record begins, from 1
+  std::vector<std::string> fields;
+};
+
+struct CsvParse {
+  std::vector<CsvRecord> records;
+  int unclosed_quote_line = 0;  // the line of a quote that never closes, else 0
+};
+
+// Splits `text` into records: fields separated by `separator`, records by
+// CR LF, LF or CR; a field in double quotes may hold separators, line ends and
+// doubled quotes. Records of only blanks are left out.
+CsvParse ParseCsv(std::string_view text, char separator);
+
+// The separator of a file whose first line is `header`: the one of ",", ";"
+// and tab that occurs most often outside quotes there (spreadsheets in many
+// languages write ";"), "," when none does.
+char GuessCsvSeparator(std::string_view header);
+
+// One record with CR LF behind it left to the writer: each cell made valid
+// UTF-8 and quoted where it holds a comma, a quote, a line end or blanks at
+// its ends.
+std::string CsvLine(std::initializer_list<std::string_view> cells);
+
+// A cell that came from a student: text that a spreadsheet would take for a
+// formula (beginning with "=", "+", "-" or "@", and not a plain number with
+// perhaps a unit behind it) gets
+// an apostrophe in front, so that opening the file runs nothing.
+std::string InertCell(std::string_view text);
+
+}  // namespace zorbi

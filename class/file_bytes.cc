@@ -1,0 +1,102 @@
+#include "class/file_bytes.h"
+
+#include <cstring>
+#include <filesystem>
+#include <system_error>
+#include <memory>
+
+#include "class/class_stop.h"
+#include "common/failure_stop.h"
+#include "common/platform.h"
+
+namespace zorbi {
+namespace {
+
+constexpr std::size_t kPiece = 64 * 1024;
+
+// A file open for reading, closed unchecked when it is left early.
+class ReadFile {
+ public:
+  ReadFile(const std::string& path, uint16_t segment) : path_(path), segment_(segment) {}
+  ~ReadFile() {
+    if (file_ != kNoFile) CloseFile(file_);
+  }
+  ReadFile(const ReadFile&) = delete;
+  ReadFile& operator=(const ReadFile&) = delete;
+
+  // False when the file cannot be opened and `must_open` is false.
+  bool Open(bool must_open = true) {
+    int error = OpenFileForReading(path_, &file_);
+    if (error != 0 && must_open) Fail(error, kOpOpen);
+    return error == 0;
+  }
+  // The next piece; empty at the end.
+  std::string_view Read() {
+    std::size_t got = 0;
+    if (int error = ReadFromFile(file_, piece_.get(), kPiece, &got)) Fail(error, kOpReadLine);
+    return {piece_.get(), got};
+  }
+  void Close() {
+    HostFile file = file_;
+    file_ = kNoFile;
+    if (int error = CloseFile(file)) Fail(error, kOpClose);
+  }
+
+ private:
+  [[noreturn]] void Fail(int error, uint16_t operation) const {
+    StopWithError(FailureCodeForHostError(error, path_), {segment_, operation});
+  }
+
+  std::string path_;
+  uint16_t segment_;
+  HostFile file_ = kNoFile;
+  std::unique_ptr<char[]> piece_{new char[kPiece]};
+};
+
+}  // namespace
+
+std::string ReadFileWhole(const std::string& path, std::size_t limit, uint16_t segment, const char* what) {
+  ReadFile file(path, segment);
+  file.Open();
+  std::string bytes;
+  for (std::string_view piece; !(piece = file.Read()).empty();) {
+    if (bytes.size() + piece.size() > limit)
+      StopRefused(path + ": the " + what + " is larger than " + std::to_string(limit >> 20) +
+                  " MiB; is it the right file?");
+    bytes.append(piece);
+  }
+  file.Close();
+  return bytes;
+}
+
+void CopyLinesInto(const std::string& path, TextWriter& out, uint16_t segment) {
+  ReadFile file(path, segment);
+  file.Open();
+  std::string line;
+  for (std::string_view piece; !(piece = file.Read()).empty();) {
+    line.append(piece);
+    std::size_t start = 0;
+    for (std::size_t end; (end = line.find("\r\n", start)) != std::string::npos; start = end + 2)
+      out.WriteLine(std::string_view(line).substr(start, end - start));
+    line.erase(0, start);
+  }
+  file.Close();
+}
+
+bool SameFileBytes(const std::string& first, const std::string& second) {
+  // Files of different lengths differ without a byte read.
+  std::error_code error_a, error_b;
+  std::uintmax_t length_a = std::filesystem::file_size(first, error_a);
+  std::uintmax_t length_b = std::filesystem::file_size(second, error_b);
+  if (error_a || error_b || length_a != length_b) return false;
+  ReadFile a(first, 0), b(second, 0);
+  if (!a.Open(false) || !b.Open(false)) return false;
+  // Pieces of a regular file come whole up to its end, so the two line up.
+  while (true) {
+    std::string_view piece_a = a.Read(), piece_b = b.Read();
+    if (piece_a != piece_b) return false;
+    if (piece_a.empty()) return true;
+  }
+}
+
+}  // namespace zorbi

@@ -1,0 +1,123 @@
+#include "class/roster.h"
+
+#include <algorithm>
+
+#include "checker/protocol_line.h"
+#include "class/csv.h"
+#include "class/utf8_text.h"
+#include "common/text_file.h"
+
+namespace zorbi {
+namespace {
+
+constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
+constexpr std::string_view kNameLineStart = "Student: ";
+
+std::string Trimmed(std::string_view text) {
+  std::size_t begin = text.find_first_not_of(" \t");
+  if (begin == std::string_view::npos) return {};
+  std::size_t end = text.find_last_not_of(" \t");
+  return std::string(text.substr(begin, end - begin + 1));
+}
+
+std::string SmallAscii(std::string text) {
+  for (char& c : text)
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+  return text;
+}
+
+// Why `name` cannot stand on a sheet, or empty.
+std::string NameProblem(const std::string& name) {
+  if (name.empty()) return "the name is empty";
+  if (!IsValidUtf8(name)) return "the name is not UTF-8 text (save the roster as UTF-8 CSV)";
+  for (char c : name) {
+    if (static_cast<unsigned char>(c) < 0x20 || c == 0x7F) return "the name holds a line end or a control character";
+  }
+  if (name.find(marker_probe) != std::string::npos) return "the name holds 13 plus signs in a row";
+  if (name.find('(') != std::string::npos || name.find(')') != std::string::npos)
+    return "the name holds a parenthesis, which the name line on the sheet keeps for the id";
+  return {};
+}
+
+void AddEntry(Roster& roster, int line, std::string name, std::string id, std::string password) {
+  std::string problem = NameProblem(name);
+  if (problem.empty() && NameLine(name, id.empty() ? std::string(64, 'x') : id).size() > kMaxLineLength)
+    problem = "the name is too long for the first line of a sheet (at most about 180 characters)";
+  if (!problem.empty()) {
+    roster.problems.push_back({line, problem});
+    return;
+  }
+  roster.entries.push_back({line, std::move(name), std::move(id), std::move(password)});
+}
+
+}  // namespace
+
+Roster ParseRoster(std::string_view bytes) {
+  if (bytes.substr(0, kByteOrderMark.size()) == kByteOrderMark) bytes.remove_prefix(kByteOrderMark.size());
+  Roster roster;
+  CsvParse csv = ParseCsv(bytes, GuessCsvSeparator(bytes));
+  if (csv.records.empty()) return roster;
+
+  // A header is a first line with a column "name"; anything else is a list.
+  const CsvRecord& header = csv.records.front();
+  int name_column = -1, id_column = -1, password_column = -1;
+  for (std::size_t i = 0; i < header.fields.size(); ++i) {
+    std::string title = SmallAscii(Trimmed(header.fields[i]));
+    int& column = title == "name" ? name_column : title == "id" ? id_column : password_column;
+    if (title == "name" || title == "id" || title == "password") {
+      if (column >= 0) roster.problems.push_back({header.line, "the column \"" + title + "\" is named twice"});
+      column = static_cast<int>(i);
+    }
+  }
+
+  if (name_column < 0) {
+    if (id_column >= 0 || password_column >= 0) {
+      roster.problems.push_back({header.line, "the header names no column \"name\""});
+      return roster;
+    }
+    // A plain list: every line one whole name, commas and all.
+    int line = 1;
+    while (!bytes.empty()) {
+      std::size_t end = std::min(bytes.find('\n'), bytes.find('\r'));
+      std::string name = Trimmed(bytes.substr(0, end));
+      if (name.size() >= 2 && name.front() == '"' && name.back() == '"') name = Trimmed(name.substr(1, name.size() - 2));
+      if (!name.empty()) AddEntry(roster, line, std::move(name), {}, {});
+      if (end == std::string_view::npos) break;
+      if (bytes[end] == '\r' && end + 1 < bytes.size() && bytes[end + 1] == '\n') ++end;
+      bytes.remove_prefix(end + 1);
+      ++line;
+    }
+    return roster;
+  }
+
+  if (csv.unclosed_quote_line != 0) {
+    roster.problems.push_back({csv.unclosed_quote_line, "a quote opens here and never closes"});
+    return roster;
+  }
+  auto cell = [](const CsvRecord& record, int column) {
+    return column >= 0 && static_cast<std::size_t>(column) < record.fields.size()
+               ? Trimmed(record.fields[static_cast<std::size_t>(column)])
+               : std::string();
+  };
+  for (auto record = csv.records.begin() + 1; record != csv.records.end(); ++record) {
+    AddEntry(roster, record->line, cell(*record, name_column), cell(*record, id_column),
+             cell(*record, password_column));
+  }
+  return roster;
+}
+
+std::string NameLine(std::string_view name, std::string_view id) {
+  return std::string(kNameLineStart) + std::string(name) + " (" + std::string(id) + ")";
+}
+
+std::string IdInNameLine(std::string_view line) {
+  if (line.substr(0, kNameLineStart.size()) != kNameLineStart) return {};
+  // Blanks an editor may have left behind the line.
+  while (!line.empty() && (line.back() == ' ' || line.back() == '\t')) line.remove_suffix(1);
+  if (line.empty() || line.back() != ')') return {};
+  std::size_t open = line.rfind('(');
+  if (open == std::string_view::npos) return {};
+  return std::string(line.substr(open + 1, line.size() - open - 2));
+}
+
+}  // namespace zorbi

@@ -1,0 +1,510 @@
+// The host's services on Windows (built with MinGW-w64). Files go through the
+// Win32 handles themselves, so no C library translates a line end or stops
+// at a Ctrl-Z; paths are in the system's code page (the ANSI functions), as
+// the command line arrives in it.
+#include "common/platform.h"
+
+#include <windows.h>
+// After windows.h, which it needs.
+#include <bcrypt.h>
+
+#include <fcntl.h>
+#include <io.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <vector>
+
+#include "common/failure_stop.h"
+#include "common/write_all.h"
+
+namespace zorbi {
+
+namespace {
+
+// Standard input, output and error carry bytes as they are: the failure line
+// ends with CR LF and is not to become CR CR LF, piped input is not cut at a
+// Ctrl-Z. Set before main, as every program reaches this file.
+const bool kStandardStreamsBinary = [] {
+  for (int fd : {0, 1, 2}) _setmode(fd, _O_BINARY);
+  return true;
+}();
+
+HANDLE HandleOf(int fd) { return reinterpret_cast<HANDLE>(_get_osfhandle(fd)); }
+
+bool IsConsoleHandle(HANDLE handle) {
+  DWORD mode;
+  return handle != INVALID_HANDLE_VALUE && GetConsoleMode(handle, &mode) != 0;
+}
+
+}  // namespace
+
+// ---- Files ----
+
+namespace {
+
+HANDLE Handle(HostFile file) { return reinterpret_cast<HANDLE>(file); }
+
+// Other programs may read and write a file while it is open here, as on
+// POSIX; the collections are guarded by a lock of their own.
+constexpr DWORD kShareAll = FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE;
+
+int Open(const std::string& path, DWORD access, DWORD disposition, DWORD flags, HostFile* file) {
+  HANDLE handle = CreateFileA(path.c_str(), access, kShareAll, nullptr, disposition, flags, nullptr);
+  if (handle == INVALID_HANDLE_VALUE) {
+    *file = kNoFile;
+    return static_cast<int>(GetLastError());
+  }
+  *file = reinterpret_cast<HostFile>(handle);
+  return 0;
+}
+
+int LastError() { return static_cast<int>(GetLastError()); }
+
+// The file's position, to be put back after a call that moves it where the
+// POSIX call does not.
+int Position(HostFile file, LARGE_INTEGER* position) {
+  LARGE_INTEGER zero{};
+  return SetFilePointerEx(Handle(file), zero, position, FILE_CURRENT) ? 0 : LastError();
+}
+
+int SetPosition(HostFile file, std::int64_t offset) {
+  LARGE_INTEGER to;
+  to.QuadPart = offset;
+  return SetFilePointerEx(Handle(file), to, nullptr, FILE_BEGIN) ? 0 : LastError();
+}
+
+bool IsDiskFile(HostFile file) { return GetFileType(Handle(file)) == FILE_TYPE_DISK; }
+
+// The largest piece handed to one ReadFile or WriteFile.
+constexpr std::size_t kLargestTransfer = 1 << 30;
+
+}  // namespace
+
+int OpenFileForReading(const std::string& path, HostFile* file) {
+  // Without FILE_FLAG_BACKUP_SEMANTICS a directory is refused with
+  // ERROR_ACCESS_DENIED, as on POSIX.
+  return Open(path, GENERIC_READ, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, file);
+}
+
+int CreateFileForWriting(const std::string& path, HostFile* file) {
+  return Open(path, GENERIC_WRITE, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, file);
+}
+
+int CreateFileRefusingLink(const std::string& path, HostFile* file) {
+  // The reparse point itself is opened, not what it leads to, so that a
+  // symbolic link (or a junction) is seen before anything is emptied.
+  if (int error = Open(path, GENERIC_WRITE, OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL | FILE_FLAG_OPEN_REPARSE_POINT, file)) {
+    return error;
+  }
+  BY_HANDLE_FILE_INFORMATION information;
+  if (!GetFileInformationByHandle(Handle(*file), &information)) return LastError();
+  if ((information.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0) {
+    CloseHandle(Handle(*file));
+    *file = kNoFile;
+    return kErrorSymbolicLink;
+  }
+  if (!SetEndOfFile(Handle(*file))) return LastError();  // the position is 0: emptied
+  return 0;
+}
+
+int OpenFileForAppending(const std::string& path, HostFile* file) {
+  // An existing file is opened as it is; only a missing one is created, and
+  // never emptied, so a file another run has just made keeps its content.
+  // A file that exists but would not open (a fault of the device, a file
+  // that may be written but not read) is never made anew.
+  int error = Open(path, GENERIC_READ | GENERIC_WRITE, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, file);
+  if (error == ERROR_FILE_NOT_FOUND) {
+    error = Open(path, GENERIC_READ | GENERIC_WRITE, OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, file);
+  }
+  if (error != 0) return error;
+  // An exclusive lock on every byte the file has or will have, waited for,
+  // held until CloseFile. Network folders pass it on to their server.
+  OVERLAPPED from_start{};
+  if (!LockFileEx(Handle(*file), LOCKFILE_EXCLUSIVE_LOCK, 0, MAXDWORD, MAXDWORD, &from_start)) return LastError();
+  return 0;
+}
+
+int ReadFromFile(HostFile file, void* buffer, std::size_t size, std::size_t* got) {
+  DWORD n = 0;
+  *got = 0;
+  DWORD piece = static_cast<DWORD>(size < kLargestTransfer ? size : kLargestTransfer);
+  if (!ReadFile(Handle(file), buffer, piece, &n, nullptr)) {
+    DWORD error = GetLastError();
+    // The writer of a pipe has closed it: the end of the input.
+    if (error == ERROR_BROKEN_PIPE || error == ERROR_HANDLE_EOF) return 0;
+    return static_cast<int>(error);
+  }
+  *got = n;
+  return 0;
+}
+
+int ReadFromFileAt(HostFile file, std::int64_t offset, void* buffer, std::size_t size, std::size_t* got) {
+  LARGE_INTEGER before;
+  if (int error = Position(file, &before)) return error;
+  if (int error = SetPosition(file, offset)) return error;
+  char* bytes = static_cast<char*>(buffer);
+  *got = 0;
+  while (*got < size) {
+    std::size_t n;
+    if (int error = ReadFromFile(file, bytes + *got, size - *got, &n)) return error;
+    if (n == 0) break;
+    *got += n;
+  }
+  return SetPosition(file, before.QuadPart);
+}
+
+int WriteToFile(HostFile file, const void* data, std::size_t size) {
+  const char* bytes = static_cast<const char*>(data);
+  std::size_t done = 0;
+  while (done < size) {
+    DWORD n = 0;
+    DWORD piece = static_cast<DWORD>(size - done < kLargestTransfer ? size - done : kLargestTransfer);
+    if (!WriteFile(Handle(file), bytes + done, piece, &n, nullptr)) return LastError();
+    if (n == 0) return ERROR_DISK_FULL;
+    done += n;
+  }
+  return 0;
+}
+
+int FileLength(HostFile file, std::int64_t* length) {
+  *length = 0;
+  if (!IsDiskFile(file)) return 0;
+  LARGE_INTEGER size;
+  if (!GetFileSizeEx(Handle(file), &size)) return LastError();
+  *length = size.QuadPart;
+  return 0;
+}
+
+int TruncateFile(HostFile file, std::int64_t length) {
+  if (!IsDiskFile(file)) return 0;
+  // SetEndOfFile cuts at the position; the position is put back after, as
+  // ftruncate leaves it.
+  LARGE_INTEGER before;
+  if (int error = Position(file, &before)) return error;
+  if (int error = SetPosition(file, length)) return error;
+  if (!SetEndOfFile(Handle(file))) return LastError();
+  return SetPosition(file, before.QuadPart);
+}
+
+int SeekFileToEnd(HostFile file) {
+  // A pipe or a console has no position: writing goes on where it is.
+  if (!IsDiskFile(file)) return 0;
+  LARGE_INTEGER zero{};
+  return SetFilePointerEx(Handle(file), zero, nullptr, FILE_END) ? 0 : LastError();
+}
+
+int FlushFileToDisk(HostFile file) {
+  if (!IsDiskFile(file)) return 0;
+  return FlushFileBuffers(Handle(file)) ? 0 : LastError();
+}
+
+int CloseFile(HostFile file) {
+  // The lock of OpenFileForAppending ends here and now: left to the close,
+  // the system may end it only some time later. A file without one says
+  // ERROR_NOT_LOCKED, which is no failure.
+  OVERLAPPED from_start{};
+  UnlockFileEx(Handle(file), 0, MAXDWORD, MAXDWORD, &from_start);
+  return CloseHandle(Handle(file)) ? 0 : LastError();
+}
+
+bool IsDirectory(const std::string& path) {
+  DWORD attributes = GetFileAttributesA(path.c_str());
+  return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
+}
+
+void EnsureStandardStreams() {
+  for (int fd : {0, 1, 2}) {
+    if (_get_osfhandle(fd) != -1 && _get_osfhandle(fd) != -2) continue;  // -2: no handle behind it
+    int null_device = _open("NUL", fd == 0 ? _O_RDONLY | _O_BINARY : _O_WRONLY | _O_BINARY);
+    if (null_device >= 0 && null_device != fd) {
+      _dup2(null_device, fd);
+      _close(null_device);
+    }
+    _setmode(fd, _O_BINARY);
+  }
+}
+
+std::string HostErrorText(int error) {
+  if (error == kErrorSymbolicLink) return "a symbolic link; nothing is written through it";
+  char* text = nullptr;
+  DWORD length = FormatMessageA(FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
+                                nullptr, static_cast<DWORD>(error), 0, reinterpret_cast<char*>(&text), 0, nullptr);
+  std::string words = length > 0 ? std::string(text, length) : "Windows error " + std::to_string(error);
+  if (text != nullptr) LocalFree(text);
+  // The system's sentence ends in a full stop and a line end; the line
+  // around it has its own.
+  while (!words.empty() && (words.back() == '\r' || words.back() == '\n' || words.back() == ' ' || words.back() == '.')) {
+    words.pop_back();
+  }
+  return words;
+}
+
+// ---- Console ----
+
+namespace {
+
+constexpr char kCtrlC = 0x03;
+
+// The raw keyboard's console as it was before, for the control handler.
+struct KeyboardState {
+  HANDLE input = INVALID_HANDLE_VALUE;
+  HANDLE screen = INVALID_HANDLE_VALUE;
+  DWORD saved_input_mode = 0;
+  DWORD saved_screen_mode = 0;
+  bool screen_is_console = false;
+  volatile LONG modes_changed = 0;
+  int screen_fd = -1;
+  std::string_view interrupt_echo;
+};
+KeyboardState keyboard;
+
+void RestoreKeyboardModes() {
+  if (InterlockedExchange(&keyboard.modes_changed, 0) == 0) return;
+  SetConsoleMode(keyboard.input, keyboard.saved_input_mode);
+  if (keyboard.screen_is_console) SetConsoleMode(keyboard.screen, keyboard.saved_screen_mode);
+}
+
+[[noreturn]] void EndKeyboardInterrupted() {
+  if (keyboard.screen_fd >= 0) WriteAll(keyboard.screen_fd, keyboard.interrupt_echo);
+  RestoreKeyboardModes();
+  ::_exit(kUserInterrupt);
+}
+
+// Runs in a thread of its own. Ctrl-C reaches the program as a key while the
+// keyboard is raw, so an interrupt here is Ctrl-Break or one sent from
+// outside; a closed window or a logoff puts the modes back and lets the
+// system end the program.
+BOOL WINAPI OnKeyboardControl(DWORD event) {
+  if (event == CTRL_C_EVENT || event == CTRL_BREAK_EVENT) EndKeyboardInterrupted();
+  RestoreKeyboardModes();
+  return FALSE;
+}
+
+// The bytes a typed character stands for in the system's code page, the
+// one in which the command line and so a password given there arrive.
+std::string BytesOfCharacter(wchar_t character) {
+  char bytes[8];
+  int length = WideCharToMultiByte(CP_ACP, 0, &character, 1, bytes, sizeof bytes, nullptr, nullptr);
+  return std::string(bytes, length > 0 ? static_cast<std::size_t>(length) : 0);
+}
+
+// Milliseconds left until `deadline`, for WaitForSingleObject.
+DWORD MillisecondsLeft(std::chrono::steady_clock::time_point deadline) {
+  auto left = std::chrono::ceil<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+  return left.count() <= 0 ? 0 : static_cast<DWORD>(left.count());
+}
+
+// Bytes of key presses that have been read from the console but not yet
+// handed out: one key may stand for several bytes (a repeated key, a
+// character of a multi-byte code page).
+std::string pending_keys;
+
+}  // namespace
+
+bool IsTerminal(int fd) { return IsConsoleHandle(HandleOf(fd)); }
+
+InputOutcome ReadInputByte(int fd, char& byte) {
+  int n = _read(fd, &byte, 1);
+  if (n == 1) return InputOutcome::kByte;
+  return n == 0 ? InputOutcome::kEnd : InputOutcome::kError;
+}
+
+RawKeyboard::RawKeyboard(int input, int screen, std::string_view interrupt_echo) : input_(input) {
+  HANDLE input_handle = HandleOf(input);
+  DWORD input_mode;
+  if (input_handle == INVALID_HANDLE_VALUE || !GetConsoleMode(input_handle, &input_mode)) return;
+  keyboard.input = input_handle;
+  keyboard.saved_input_mode = input_mode;
+  keyboard.screen = HandleOf(screen);
+  keyboard.screen_is_console = keyboard.screen != INVALID_HANDLE_VALUE &&
+                               GetConsoleMode(keyboard.screen, &keyboard.saved_screen_mode) != 0;
+  keyboard.screen_fd = screen;
+  keyboard.interrupt_echo = interrupt_echo;
+  pending_keys.clear();
+  SetConsoleCtrlHandler(OnKeyboardControl, TRUE);
+
+  // Every key press reaches the program as it is: no echo, no line editing,
+  // Ctrl-C as a key; cursor keys as no character rather than sequences.
+  DWORD raw = input_mode & ~static_cast<DWORD>(ENABLE_ECHO_INPUT | ENABLE_LINE_INPUT | ENABLE_PROCESSED_INPUT |
+                                               ENABLE_VIRTUAL_TERMINAL_INPUT);
+  keyboard.modes_changed = 1;
+  if (!SetConsoleMode(input_handle, raw)) {
+    RestoreKeyboardModes();
+    SetConsoleCtrlHandler(OnKeyboardControl, FALSE);
+    keyboard.screen_fd = -1;
+    return;
+  }
+  // The prompt clears the screen with escape sequences.
+  if (keyboard.screen_is_console) {
+    SetConsoleMode(keyboard.screen,
+                   keyboard.saved_screen_mode | ENABLE_PROCESSED_OUTPUT | ENABLE_VIRTUAL_TERMINAL_PROCESSING);
+  }
+  active_ = true;
+}
+
+RawKeyboard::~RawKeyboard() {
+  if (!active_) return;
+  Restore();
+  SetConsoleCtrlHandler(OnKeyboardControl, FALSE);
+  keyboard.screen_fd = -1;
+}
+
+InputOutcome RawKeyboard::ReadKey(char& byte, std::optional<std::chrono::milliseconds> limit) {
+  const auto deadline = limit ? std::chrono::steady_clock::now() + *limit : std::chrono::steady_clock::time_point::max();
+  while (pending_keys.empty()) {
+    DWORD wait = limit ? MillisecondsLeft(deadline) : INFINITE;
+    DWORD woke = WaitForSingleObject(HandleOf(input_), wait);
+    if (woke == WAIT_TIMEOUT) return InputOutcome::kTimeLimit;
+    if (woke != WAIT_OBJECT_0) return InputOutcome::kError;
+    INPUT_RECORD record;
+    DWORD count = 0;
+    if (!ReadConsoleInputW(HandleOf(input_), &record, 1, &count)) return InputOutcome::kError;
+    if (count == 0 || record.EventType != KEY_EVENT) continue;  // mouse, focus, a new window size
+    const KEY_EVENT_RECORD& key = record.Event.KeyEvent;
+    // A released key, or one that stands for no character (Shift, the
+    // cursor and function keys), gives nothing.
+    if (!key.bKeyDown || key.uChar.UnicodeChar == 0) continue;
+    std::string bytes = BytesOfCharacter(key.uChar.UnicodeChar);
+    for (WORD i = 0; i < (key.wRepeatCount == 0 ? 1 : key.wRepeatCount); ++i) pending_keys += bytes;
+  }
+  byte = pending_keys.front();
+  pending_keys.erase(0, 1);
+  return InputOutcome::kByte;
+}
+
+void RawKeyboard::Restore() { RestoreKeyboardModes(); }
+
+void RawKeyboard::EndInterrupted() { EndKeyboardInterrupted(); }
+
+namespace {
+
+// The console of the picture: modes and output code page from before, for
+// the control handler and the exit hook.
+struct SessionState {
+  HANDLE input = INVALID_HANDLE_VALUE;
+  HANDLE output = INVALID_HANDLE_VALUE;
+  int output_fd = -1;
+  bool keep_screen = false;
+  DWORD saved_input_mode = 0;
+  DWORD saved_output_mode = 0;
+  UINT saved_output_code_page = 0;
+  volatile LONG active = 0;
+};
+SessionState session;
+
+void RestoreSessionOnce() {
+  if (InterlockedExchange(&session.active, 0) == 0) return;
+  WriteAll(session.output_fd, session.keep_screen ? "\x1b[?25h" : "\x1b[?25h\x1b[?1049l");
+  SetConsoleMode(session.input, session.saved_input_mode);
+  SetConsoleMode(session.output, session.saved_output_mode);
+  SetConsoleOutputCP(session.saved_output_code_page);
+}
+
+// Ctrl-C, Ctrl-Break, a closed window: the console is put back, then the
+// system ends the program as it would have.
+BOOL WINAPI OnSessionControl(DWORD) {
+  RestoreSessionOnce();
+  return FALSE;
+}
+
+// Keys that only change what another key means give no key press of their own.
+bool IsModifierKey(WORD virtual_key) {
+  switch (virtual_key) {
+    case VK_SHIFT: case VK_CONTROL: case VK_MENU: case VK_LWIN: case VK_RWIN:
+    case VK_CAPITAL: case VK_NUMLOCK: case VK_SCROLL:
+      return true;
+    default:
+      return false;
+  }
+}
+
+}  // namespace
+
+TerminalSession::TerminalSession(int input, int output, bool keep_screen) {
+  session.input = HandleOf(input);
+  session.output = HandleOf(output);
+  session.output_fd = output;
+  session.keep_screen = keep_screen;
+  if (!IsConsoleHandle(session.input) || !IsConsoleHandle(session.output)) return;
+  GetConsoleMode(session.input, &session.saved_input_mode);
+  GetConsoleMode(session.output, &session.saved_output_mode);
+  session.saved_output_code_page = GetConsoleOutputCP();
+  SetConsoleCtrlHandler(OnSessionControl, TRUE);
+  static bool exit_hook_installed = false;
+  if (!exit_hook_installed) {
+    std::atexit(RestoreSessionOnce);
+    exit_hook_installed = true;
+  }
+  session.active = 1;  // first, so that an interrupt right now restores too
+  // Keys one by one without echo; Ctrl-C still interrupts. The drawing is
+  // made of escape sequences and UTF-8 characters.
+  SetConsoleMode(session.input,
+                 session.saved_input_mode & ~static_cast<DWORD>(ENABLE_ECHO_INPUT | ENABLE_LINE_INPUT));
+  SetConsoleMode(session.output,
+                 session.saved_output_mode | ENABLE_PROCESSED_OUTPUT | ENABLE_VIRTUAL_TERMINAL_PROCESSING);
+  SetConsoleOutputCP(CP_UTF8);
+  WriteAll(output, keep_screen ? "\x1b[?25l" : "\x1b[?1049h\x1b[?25l");
+}
+
+TerminalSession::~TerminalSession() {
+  RestoreSessionOnce();
+  SetConsoleCtrlHandler(OnSessionControl, FALSE);
+}
+
+// Windows does not stop a console program and go on with it later, so the
+// screen is never drawn over behind its back.
+bool TerminalSession::TakeRedrawRequest() { return false; }
+
+WaitOutcome WaitForKey(int input, std::optional<std::chrono::milliseconds> limit,
+                       const std::function<void()>& on_wake) {
+  using Clock = std::chrono::steady_clock;
+  const Clock::time_point deadline = limit ? Clock::now() + *limit : Clock::time_point::max();
+  HANDLE handle = HandleOf(input);
+  if (on_wake) on_wake();
+  for (;;) {
+    DWORD wait = limit ? MillisecondsLeft(deadline) : INFINITE;
+    DWORD woke = WaitForSingleObject(handle, wait);
+    if (woke == WAIT_TIMEOUT) return WaitOutcome::kTimeLimit;
+    if (woke != WAIT_OBJECT_0) return WaitOutcome::kEndOfInput;
+    INPUT_RECORD record;
+    DWORD count = 0;
+    if (!ReadConsoleInputW(handle, &record, 1, &count)) return WaitOutcome::kEndOfInput;
+    if (count == 1 && record.EventType == KEY_EVENT && record.Event.KeyEvent.bKeyDown &&
+        !IsModifierKey(record.Event.KeyEvent.wVirtualKeyCode)) {
+      // Whatever came with the key goes with it.
+      FlushConsoleInputBuffer(handle);
+      return WaitOutcome::kKey;
+    }
+  }
+}
+
+std::optional<std::string> SelectedCodeSet() {
+  // The picture's session switches the console to UTF-8; a file or a pipe
+  // gets the same bytes.
+  return std::string("UTF-8");
+}
+
+// ---- Secure random bytes ----
+
+void SecureRandomBytes(void* buffer, std::size_t size) {
+  auto* bytes = static_cast<unsigned char*>(buffer);
+  std::size_t done = 0;
+  while (done < size) {
+    ULONG piece = static_cast<ULONG>(size - done < kLargestTransfer ? size - done : kLargestTransfer);
+    // The system's preferred generator, the one it seeds and reseeds itself.
+    if (!BCRYPT_SUCCESS(BCryptGenRandom(nullptr, bytes + done, piece, BCRYPT_USE_SYSTEM_PREFERRED_RNG))) {
+      WriteAll(STDERR_FILENO, "The system's secure random source failed; no password was made.\n");
+      StopWithError(kGeneralFailure, {0x00F0, 0x0010});
+    }
+    done += piece;
+  }
+}
+
+// ---- Memory ----
+
+// The heap of Windows is left as the system tunes it: it has no setting of
+// this kind that a program can change once and for all.
+void KeepFreedMemory() {}
+
+}  // namespace zorbi

@@ -1,0 +1,163 @@
+// The whole loop on a temporary class folder: new, sheets returned in place
+// and by mail, grade, new again. Every sheet, key and protocol is compared with
+// what zorbi-gen and zorbi-check write for the same password and sheet.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "tests/checker/checker_fixtures.h"
+#include "tests/class/class_fixtures.h"
+
+namespace zorbi::testing {
+namespace {
+
+struct Made {
+  std::string sheet;
+  std::string key;
+};
+
+// What zorbi-gen writes for `password` in a folder of its own.
+Made GeneratedFor(const std::string& password) {
+  TempDir folder;
+  CopyShippedTemplatesInto(folder.path());
+  RunOptions options;
+  options.working_directory = folder.path();
+  RunResult run = RunProgram(kGeneratorPath, {password}, options);
+  EXPECT_EQ(run.exit_code, 0);
+  return {ReadFileBytes(folder / "zorbi_s.txt"), ReadFileBytes(folder / "zorbi_u.dat")};
+}
+
+// What zorbi-check writes for `sheet` against `key`.
+std::string CheckedProtocol(const std::string& key, const std::string& sheet) {
+  TempDir folder;
+  WriteFileBytes(folder / "zorbi_u.dat", key);
+  WriteFileBytes(folder / "zorbi_s.txt", sheet);
+  EXPECT_EQ(RunCheckerIn(folder).exit_code, 0);
+  return ReadFileBytes(folder / "zorbi_p.txt");
+}
+
+std::string WithOneWrongResult(const std::string& sheet, const std::string& key) {
+  std::vector<std::string> lines = SplitLines(SheetAnsweredWithKey(sheet, key));
+  std::size_t first = FirstPlusLine(lines);
+  lines[first + 2] = " Gs= 9.99E+0009 S";
+  return JoinLines(lines);
+}
+
+std::string WithLfLineEnds(const std::string& text) {
+  std::string lf;
+  for (char c : text)
+    if (c != '\r') lf.push_back(c);
+  return lf;
+}
+
+TEST(ClassLoop, FilesAreTheProgramsOwnAndGradingMatchesTheChecker) {
+  TempDir root;
+  const std::string templates = std::string(kSourceDir) + "/templates";
+  WriteFileBytes(root / "roster.csv", "name,password\r\nJana Nováková,heslo1\r\nPetr Král,\r\nEva Malá,\r\n");
+  RunResult made = RunClassTool(root, {"new", "roster.csv", "class", "--templates", templates});
+  ASSERT_EQ(made.exit_code, 0) << made.standard_error;
+  const std::string c = root / "class";
+
+  // 1. Each student's files are zorbi-gen's for his password, behind his name line.
+  std::vector<std::vector<std::string>> record = CsvRows(c + "/roster.csv");
+  ASSERT_EQ(record.size(), 3u);
+  std::map<std::string, Made> generated;
+  std::string archive_sheets, archive_keys;
+  for (const std::vector<std::string>& row : record) {
+    const std::string& id = row[0];
+    SCOPED_TRACE(id);
+    Made expected = GeneratedFor(row[2]);
+    const std::string sheet = ReadFileBytes(c + "/students/" + id + "/zorbi_s.txt");
+    EXPECT_EQ(sheet, "Student: " + row[1] + " (" + id + ")\r\n" + expected.sheet);
+    EXPECT_EQ(ReadFileBytes(c + "/print/" + id + ".txt"), sheet);
+    EXPECT_EQ(ReadFileBytes(c + "/students/" + id + "/zorbi_u.dat"), expected.key);
+    archive_sheets += sheet;
+    archive_keys += expected.key;
+    generated[id] = {sheet, expected.key};
+  }
+  EXPECT_EQ(ReadFileBytes(c + "/archive/zorbi_z.txt"), archive_sheets);
+  EXPECT_EQ(ReadFileBytes(c + "/archive/zorbi_v.dat"), archive_keys);
+
+  // 2. Sheets come back: one in its folder, one by mail under another name,
+  // one with LF line ends named by its id, and a file of nobody's.
+  const std::string jana = generated["jana-novakova"].sheet, petr = generated["petr-kral"].sheet,
+                    eva = generated["eva-mala"].sheet;
+  const std::string jana_returned = SheetAnsweredWithKey(jana, generated["jana-novakova"].key);
+  const std::string petr_returned = WithOneWrongResult(petr, generated["petr-kral"].key);
+  const std::string eva_returned = WithLfLineEnds(SheetAnsweredWithKey(eva, generated["eva-mala"].key));
+  WriteFileBytes(c + "/students/jana-novakova/zorbi_s.txt", jana_returned);
+  std::filesystem::create_directory(root / "inbox");
+  WriteFileBytes(root / "inbox/Re: ukol.txt", petr_returned);
+  WriteFileBytes(root / "inbox/Eva-Mala.txt", eva_returned);
+  WriteFileBytes(root / "inbox/photo.jpg", std::string("\xFF\xD8\xFF\xE0", 4) + std::string(300000, '\x01'));
+  RunResult graded = RunClassTool(root, {"grade", "class", "inbox"});
+  EXPECT_EQ(graded.exit_code, 1) << "a sheet was left out";
+  EXPECT_NE(graded.standard_error.find("inbox/photo.jpg: matches no student"), std::string::npos);
+
+  // 3. Protocols byte for byte the checker's; the tables say what it does not.
+  const std::map<std::string, std::string> returned = {
+      {"jana-novakova", jana_returned}, {"petr-kral", petr_returned}, {"eva-mala", eva_returned}};
+  for (const auto& [id, sheet] : returned) {
+    EXPECT_EQ(ReadFileBytes(c + "/students/" + id + "/zorbi_p.txt"), CheckedProtocol(generated[id].key, sheet)) << id;
+  }
+  std::map<std::string, std::vector<std::string>> grades;
+  for (std::vector<std::string>& row : CsvRows(c + "/grades.csv")) grades[row[0]] = row;
+  EXPECT_EQ(grades["jana-novakova"][3], grades["jana-novakova"][4]);
+  EXPECT_EQ(grades["jana-novakova"][5], "judged");
+  EXPECT_EQ(std::stoi(grades["petr-kral"][3]) + 1, std::stoi(grades["petr-kral"][4]));
+  EXPECT_EQ(grades["petr-kral"][6], "Gs");
+  EXPECT_EQ(grades["petr-kral"][7], "inbox/Re: ukol.txt");
+  bool gs_reason = false;
+  for (const std::vector<std::string>& row : CsvRows(c + "/results.csv"))
+    if (row[0] == "petr-kral" && row[1] == "Gs") gs_reason = row[6] == "no" && row[7] == "off by more than 5 %";
+  EXPECT_TRUE(gs_reason);
+
+  // 4. A later run makes only the new student; nothing made before changes,
+  // the returned sheet above all.
+  std::map<std::string, std::string> before = SnapshotFolder(c + "/students");
+  std::string archive_before = ReadFileBytes(c + "/archive/zorbi_z.txt");
+  WriteFileBytes(root / "roster.csv", "name,password\r\nJana Nováková,\r\nPetr Král,\r\nEva Malá,\r\nOto Bílý,oto\r\n");
+  ASSERT_EQ(RunClassTool(root, {"new", "roster.csv", "class", "--templates", templates}).exit_code, 0);
+  std::map<std::string, std::string> after = SnapshotFolder(c + "/students");
+  for (const auto& [path, bytes] : before) EXPECT_EQ(after[path], bytes) << path;
+  for (const auto& [path, bytes] : after)
+    if (before.count(path) == 0) {
+      EXPECT_EQ(path.rfind("oto-bily", 0), 0u) << path;
+    }
+  EXPECT_EQ(after.count("oto-bily/zorbi_u.dat"), 1u);
+  EXPECT_EQ(ReadFileBytes(c + "/archive/zorbi_z.txt"), archive_before + after["oto-bily/zorbi_s.txt"]);
+
+  // 5. A sheet of another assignment under a student's id: Oto hands in
+  // the sheet that zorbi-gen wrote for Petr's password.
+  WriteFileBytes(root / "inbox/oto-bily.txt", SheetAnsweredWithKey(GeneratedFor(record[1][2]).sheet,
+                                                                    generated["petr-kral"].key));
+  RunClassTool(root, {"grade", "class", "inbox"});
+  for (std::vector<std::string>& row : CsvRows(c + "/grades.csv")) grades[row[0]] = row;
+  EXPECT_NE(grades["oto-bily"][5].find("the given values differ from the key's"), std::string::npos)
+      << grades["oto-bily"][5];
+  std::filesystem::remove(root / "inbox/oto-bily.txt");
+
+  // 6. A student keeps his password.
+  WriteFileBytes(root / "changed.csv", "name,password\nJana Nováková,jine\n");
+  RunResult changed = RunClassTool(root, {"new", "changed.csv", "class", "--templates", templates});
+  EXPECT_EQ(changed.exit_code, 1);
+  EXPECT_NE(changed.standard_error.find("changed.csv:2: the password of Jana Nováková (jana-novakova) differs"),
+            std::string::npos)
+      << changed.standard_error;
+
+  // 7. Grading never writes through a link a student left in his folder.
+  WriteFileBytes(root / "teacher.txt", "mine");
+  std::filesystem::remove(c + "/students/jana-novakova/zorbi_p.txt");
+  std::filesystem::create_symlink(root / "teacher.txt", c + "/students/jana-novakova/zorbi_p.txt");
+  RunResult linked = RunClassTool(root, {"grade", "class"});
+  EXPECT_EQ(linked.exit_code, 1);
+  EXPECT_EQ(ReadFileBytes(root / "teacher.txt"), "mine");
+  EXPECT_EQ(ReadFileBytes(c + "/students/jana-novakova/zorbi_s.txt"), jana_returned);
+}
+
+}  // namespace
+}  // namespace zorbi::testing

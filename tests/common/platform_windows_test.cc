@@ -1,0 +1,146 @@
+// The Windows table of host errors, row by row, and the platform's file
+// calls on the host's own conditions (run under wine in CI).
+#include <windows.h>
+
+#include <atomic>
+#include <chrono>
+#include <string>
+#include <thread>
+
+#include <gtest/gtest.h>
+
+#include "common/failure_stop.h"
+#include "common/platform.h"
+#include "common/text_file.h"
+#include "tests/support/test_support.h"
+
+namespace zorbi {
+namespace {
+
+using testing::ReadFileBytes;
+using testing::TempDir;
+using testing::WriteFileBytes;
+
+TEST(HostErrorTable, MapsEachWindowsErrorOntoItsFailureCode) {
+  struct Case {
+    int error;
+    int code;
+  };
+  const Case kCases[] = {
+      {ERROR_FILE_NOT_FOUND, kFileNotFound},
+      {ERROR_PATH_NOT_FOUND, kPathNotFound},
+      {ERROR_INVALID_DRIVE, kPathNotFound},
+      {ERROR_INVALID_NAME, kPathNotFound},
+      {ERROR_BAD_PATHNAME, kPathNotFound},
+      {ERROR_DIRECTORY, kPathNotFound},
+      {ERROR_FILENAME_EXCED_RANGE, kPathNotFound},
+      {ERROR_BAD_NETPATH, kPathNotFound},
+      {ERROR_BAD_NET_NAME, kPathNotFound},
+      {ERROR_CANT_RESOLVE_FILENAME, kPathNotFound},
+      {ERROR_TOO_MANY_OPEN_FILES, kTooManyOpenFiles},
+      {ERROR_ACCESS_DENIED, kAccessDenied},
+      {ERROR_SHARING_VIOLATION, kAccessDenied},
+      {ERROR_LOCK_VIOLATION, kAccessDenied},
+      {ERROR_CANT_ACCESS_FILE, kAccessDenied},
+      {kErrorSymbolicLink, kAccessDenied},
+      {ERROR_DISK_FULL, kDiskWriteError},
+      {ERROR_HANDLE_DISK_FULL, kDiskWriteError},
+      {1295, kDiskWriteError},  // ERROR_DISK_QUOTA_EXCEEDED
+      {ERROR_FILE_TOO_LARGE, kDiskWriteError},
+      {ERROR_WRITE_PROTECT, 150},
+      {ERROR_BAD_UNIT, 151},
+      {ERROR_NOT_READY, 152},
+      {ERROR_BAD_COMMAND, 153},
+      {ERROR_CRC, 154},
+      {ERROR_BAD_LENGTH, 155},
+      {ERROR_SEEK, 156},
+      {ERROR_NOT_DOS_DISK, 157},
+      {ERROR_SECTOR_NOT_FOUND, 158},
+      {ERROR_OUT_OF_PAPER, 159},
+      {ERROR_WRITE_FAULT, 160},
+      {ERROR_READ_FAULT, 161},
+      {ERROR_GEN_FAILURE, 162},
+      {ERROR_NO_MEDIA_IN_DRIVE, kDriveNotReady},
+      {ERROR_DEV_NOT_EXIST, kDriveNotReady},
+      {ERROR_INVALID_HANDLE, kGeneralFailure},  // not listed
+  };
+  for (const Case& c : kCases) EXPECT_EQ(FailureCodeForHostError(c.error, "f.txt"), c.code) << c.error;
+}
+
+TEST(WindowsFiles, OpeningFailsWithTheSystemsOwnReasons) {
+  TempDir dir;
+  WriteFileBytes(dir / "file.txt", "x");
+  struct Case {
+    const char* name;
+    std::string path;
+    int code;
+  };
+  const Case kCases[] = {
+      {"missing file", dir / "missing.txt", kFileNotFound},
+      {"missing folder", dir / "missing/f.txt", kPathNotFound},
+      {"a folder where a file is named", dir.path(), kAccessDenied},
+  };
+  for (const Case& c : kCases) {
+    HostFile file = kNoFile;
+    int error = OpenFileForReading(c.path, &file);
+    EXPECT_EQ(FailureCodeForHostError(error, c.path), c.code) << c.name;
+    if (file != kNoFile) CloseFile(file);
+  }
+}
+
+TEST(WindowsFiles, LinesAreWrittenAndReadAsBytes) {
+  TempDir dir;
+  // A collection that ends in a Ctrl-Z, with CR LF inside: appending cuts
+  // at the Ctrl-Z and adds CR LF, never CR CR LF.
+  WriteFileBytes(dir / "z.txt", "old\r\n\x1a");
+  TextWriter writer(dir / "z.txt", 1);
+  writer.OpenAppendOrCreate();
+  writer.WriteLine("new");
+  writer.Close();
+  EXPECT_EQ(ReadFileBytes(dir / "z.txt"), "old\r\nnew\r\n");
+
+  TextReader reader(dir / "z.txt", 1);
+  reader.Open();
+  EXPECT_EQ(reader.ReadLine(), "old");
+  EXPECT_EQ(reader.ReadLine(), "new");
+  EXPECT_TRUE(reader.AtEnd());
+  reader.Close();
+}
+
+TEST(WindowsFiles, CreateRefusingLinkEmptiesAnOrdinaryFile) {
+  TempDir dir;
+  WriteFileBytes(dir / "p.txt", "old content");
+  HostFile file = kNoFile;
+  ASSERT_EQ(CreateFileRefusingLink(dir / "p.txt", &file), 0);
+  ASSERT_EQ(WriteToFile(file, "a\r\n", 3), 0);
+  ASSERT_EQ(CloseFile(file), 0);
+  EXPECT_EQ(ReadFileBytes(dir / "p.txt"), "a\r\n");
+}
+
+TEST(WindowsFiles, AppendingWaitsForTheLockOfAnotherAppend) {
+  TempDir dir;
+  const std::string path = dir / "v.dat";
+  HostFile first = kNoFile;
+  ASSERT_EQ(OpenFileForAppending(path, &first), 0);
+  std::atomic<bool> first_closed = false;
+  std::atomic<bool> second_saw_close = false;
+  std::thread second([&] {
+    HostFile file = kNoFile;
+    if (OpenFileForAppending(path, &file) != 0) return;
+    second_saw_close = first_closed.load();
+    std::size_t got = 0;
+    char bytes[8] = {};
+    ReadFromFileAt(file, 0, bytes, sizeof bytes, &got);
+    EXPECT_EQ(std::string(bytes, got), "first\r\n");  // nothing of the first run was emptied
+    CloseFile(file);
+  });
+  std::this_thread::sleep_for(std::chrono::milliseconds(200));
+  ASSERT_EQ(WriteToFile(first, "first\r\n", 7), 0);
+  first_closed = true;
+  ASSERT_EQ(CloseFile(first), 0);
+  second.join();
+  EXPECT_TRUE(second_saw_close) << "the second append went on while the first held the file";
+}
+
+}  // namespace
+}  // namespace zorbi
