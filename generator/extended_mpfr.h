@@ -19,8 +19,9 @@ class Extended {
   enum class Kind : uint8_t { kZero, kFinite, kInfinite, kNaN };
 
   constexpr Extended() = default;
+  // Implicit, for the integer factors of the formulas; exact up to 64 bits.
   template <std::signed_integral Integer>
-  constexpr Extended(Integer value) {  // NOLINT: exact for every integer of up to 64 bits
+  constexpr Extended(Integer value) {
     if (value == 0) return;
     negative_ = value < 0;
     const uint64_t magnitude =

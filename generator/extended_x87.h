@@ -18,8 +18,9 @@ static_assert(std::numeric_limits<long double>::digits == 64 &&
 class Extended {
  public:
   constexpr Extended() = default;
+  // Implicit, for the integer factors of the formulas; exact up to 64 bits.
   template <std::signed_integral Integer>
-  constexpr Extended(Integer value) : value_(static_cast<long double>(value)) {}  // NOLINT: exact
+  constexpr Extended(Integer value) : value_(static_cast<long double>(value)) {}
 
   friend constexpr Extended operator+(Extended a, Extended b) { return Of(a.value_ + b.value_); }
   friend constexpr Extended operator-(Extended a, Extended b) { return Of(a.value_ - b.value_); }

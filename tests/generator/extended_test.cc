@@ -5,7 +5,9 @@
 
 #include <bit>
 #include <cfenv>
+#include <cstddef>
 #include <cstdint>
+#include <vector>
 
 namespace zorbi {
 namespace {
@@ -95,6 +97,26 @@ TEST(ExtendedArithmetic, LnAndExpOfSimpleArguments) {
   EXPECT_TRUE(Exp(Ext(one) - Ext(one)) == 1);
   EXPECT_TRUE(Ln(Ext(ten)) == ExtendedFromBits(0x935D8DDDAAA8AC17, 1));
   EXPECT_TRUE(Exp(Ext(one)) == ExtendedFromBits(0xADF85458A2BB4A9B, 1));
+}
+
+// A logarithm does not depend on what was computed before it: the same
+// argument gives the same bits first, again at once, and after many others.
+TEST(ExtendedArithmetic, LnOfAnArgumentIsTheSameWhateverCameBefore) {
+  std::vector<Extended> arguments;
+  for (int i = 0; i < 200; ++i) arguments.push_back(Ext(1.0 + i * 0.0371));
+  arguments.push_back(Ext(2.0));  // same significand as 4 and 0.5, other exponents
+  arguments.push_back(Ext(4.0));
+  arguments.push_back(Ext(0.5));
+  std::vector<ExtendedParts> first;
+  for (const Extended& x : arguments) first.push_back(PartsOf(Ln(x)));
+  for (std::size_t i = arguments.size(); i-- > 0;) {
+    for (int again = 0; again < 2; ++again) {
+      const ExtendedParts parts = PartsOf(Ln(arguments[i]));
+      EXPECT_TRUE(parts.negative == first[i].negative && parts.significand == first[i].significand &&
+                  parts.exponent == first[i].exponent)
+          << "argument " << i;
+    }
+  }
 }
 
 // Whatever rounding and precision the program inherits, the generator's
