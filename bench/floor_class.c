@@ -214,6 +214,9 @@ static void floor_new(const char *plan_path, const char *out) {
     bytes = get_block(plan, &length); /* the student's row */
     write_all(record, bytes, length);
   }
+  /* The collections and the record are appended to: like every appending
+   * writer of the system, the floor has its entries on the disk before the close. */
+  if (fdatasync(sheets) != 0 || fdatasync(keys) != 0 || fdatasync(record) != 0) fail("fdatasync");
   if (close(sheets) != 0 || close(keys) != 0 || close(record) != 0) fail("close");
   fclose(plan);
 }

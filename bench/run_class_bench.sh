@@ -7,6 +7,7 @@
 # shows whether memory stays flat in the size of the class.
 #   bench/run_class_bench.sh            (BUILD_DIR defaults to build-bench)
 # Target: time at most 1.25x the floor; memory flat in the class size.
+#   CLASS_SIZE=1000 RUNS=10 WORK_DIR=/tmp   are the defaults
 set -euo pipefail
 cd "$(dirname "$0")/.."
 root=$PWD
@@ -25,7 +26,10 @@ cmake --build "$build_dir" -j "${JOBS:-4}" --target zorbi-class >/dev/null
 tool=$root/$build_dir/class/zorbi-class
 templates=$root/templates
 
-work=$(mktemp -d)
+# The class folder lies under WORK_DIR (the system's temporary folder by
+# default, a disk as a teacher's class is); WORK_DIR=/dev/shm (tmpfs) leaves
+# the disk out and shows the cost of the work itself.
+work=$(mktemp -d -p "${WORK_DIR:-${TMPDIR:-/tmp}}")
 trap 'rm -rf "$work"' EXIT
 cc -O2 -Wall -Wextra bench/floor_class.c -o "$work/floor" ${FLOOR_LINK_FLAGS--static}
 

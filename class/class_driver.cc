@@ -35,7 +35,6 @@ constexpr std::string_view kUsage =
 }  // namespace
 
 int RunClassTool(int argc, char** argv) {
-  EnsureStandardStreams();
   // Every student's files are opened and closed in turn, their buffers each time.
   KeepFreedMemory();
   std::vector<std::string> arguments(argv + (argc > 0 ? 1 : 0), argv + argc);

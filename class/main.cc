@@ -1,3 +1,7 @@
 #include "class/class_driver.h"
+#include "common/platform.h"
 
-int main(int argc, char** argv) { return zorbi::RunClassTool(argc, argv); }
+int main(int argc, char** argv) {
+  zorbi::EnsureStandardStreams();
+  return zorbi::RunClassTool(argc, argv);
+}

@@ -9,13 +9,13 @@
 namespace zorbi {
 namespace {
 
-std::string Trimmed(std::string_view text) {
+std::string_view Trimmed(std::string_view text) {
   std::size_t begin = text.find_first_not_of(' ');
   if (begin == std::string_view::npos) return {};
-  return std::string(text.substr(begin, text.find_last_not_of(' ') - begin + 1));
+  return text.substr(begin, text.find_last_not_of(' ') - begin + 1);
 }
 
-std::string TextBehindEquals(std::string_view line) {
+std::string_view TextBehindEquals(std::string_view line) {
   std::size_t equals = line.find('=');
   return Trimmed(equals == std::string_view::npos ? line : line.substr(equals + 1));
 }
@@ -42,7 +42,7 @@ std::string ShownPercent(CheckerReal value) {
 
 }  // namespace
 
-std::string LineLabel(std::string_view line) {
+std::string_view LineLabel(std::string_view line) {
   std::size_t equals = line.find('=');
   return Trimmed(equals == std::string_view::npos ? line : line.substr(0, equals));
 }
@@ -55,10 +55,10 @@ ResultExplanation ExplainResult(std::string_view key_line, std::string_view shee
                                 const LineReading& student, bool accepted) {
   ResultExplanation explanation;
   explanation.label = LineLabel(key_line);
-  std::string key_text = TextBehindEquals(key_line);
+  std::string_view key_text = TextBehindEquals(key_line);
   std::size_t blank = key_text.find(' ');
   explanation.key_value = key_text.substr(0, blank);
-  const std::string unit = blank == std::string::npos ? std::string() : Trimmed(key_text.substr(blank));
+  const std::string_view unit = blank == std::string_view::npos ? std::string_view() : Trimmed(key_text.substr(blank));
   explanation.student_text = TextBehindEquals(sheet_line);
 
   if (student.number_read) explanation.value_read = Shown(student.value, 6);

@@ -19,7 +19,7 @@ struct ResultExplanation {
 };
 
 // The text in front of a line's first "=", blanks at both ends removed.
-std::string LineLabel(std::string_view line);
+std::string_view LineLabel(std::string_view line);
 
 // Explains the pair of a key result line and the student's line, from what the
 // checker read from them and its verdict.
