@@ -13,6 +13,7 @@
 #include "common/information_option.h"
 #include "common/platform.h"
 #include "common/write_all.h"
+#include "generator/extended.h"
 
 namespace zorbi {
 namespace {
@@ -37,6 +38,8 @@ constexpr std::string_view kUsage =
 int RunClassTool(int argc, char** argv) {
   // Every student's files are opened and closed in turn, their buffers each time.
   KeepFreedMemory();
+  // The assignments of `new` are computed as zorbi-gen computes them.
+  PrepareExtendedArithmetic();
   std::vector<std::string> arguments(argv + (argc > 0 ? 1 : 0), argv + argc);
   if (arguments.empty()) StopUsage("", "needs a command: new, grade or show");
   const std::string command = arguments.front();
