@@ -32,8 +32,8 @@ mkdir -p demo/inbox
 "$CLASS_TOOL" new templates/roster_sample.csv demo/class --templates templates
 s=demo/class/students
 echo
-echo "demo/class/roster.csv (the teacher's record):"
-tr -d '\r' <demo/class/roster.csv
+echo "demo/class/roster.csv, the teacher's record (its password column is not shown):"
+tr -d '\r' <demo/class/roster.csv | cut -d, -f1,2,4,5
 echo
 
 # Jana hands in a perfect sheet in her folder; Petr mails one with two wrong
