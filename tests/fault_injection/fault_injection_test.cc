@@ -204,6 +204,7 @@ TEST(FaultInjection, GeneratorStopsCleanlyAtEveryFailedFileOperation) {
 // would take descriptor 1, and a failure line written there would land in
 // that file. Here the key collection is open when its write fails.
 TEST(FaultInjection, AFailureLineNeverLandsInAFileWhenStandardOutputIsClosed) {
+  if (const auto reason = FaultTracerUnavailable()) GTEST_SKIP() << *reason;
   std::map<std::string, std::string> files = GeneratorFolders(kTemplate);
   files["b/zorbi_v.dat"] = "older keys\r\n";
   const std::vector<std::string> arguments = {"-c", "exec 1>&-; exec \"$0\" \"$@\"", kGeneratorPath, "heslo",
