@@ -9,16 +9,10 @@
 #include <cstdint>
 #include <vector>
 
+#include "tests/generator/run_time_extended.h"
+
 namespace zorbi {
 namespace {
-
-constexpr uint64_t kLeadingBit = uint64_t{1} << 63;
-
-// Built at run time, so that no compiler folds the arithmetic under test.
-Extended RunTime(uint64_t significand, int exponent) {
-  volatile uint64_t opaque = significand;
-  return ExtendedFromBits(opaque, exponent);
-}
 
 // The run-time arithmetic, not only the type: a floating-point unit set to a
 // shorter significand or another rounding, or a software number that keeps

@@ -7,16 +7,10 @@
 #include <cstdint>
 #include <limits>
 
+#include "tests/generator/run_time_extended.h"
+
 namespace zorbi {
 namespace {
-
-constexpr uint64_t kLeadingBit = uint64_t{1} << 63;
-
-// Built at run time, so that no compiler folds the arithmetic under test.
-Extended RunTime(uint64_t significand, int exponent) {
-  volatile uint64_t opaque = significand;
-  return ExtendedFromBits(opaque, exponent);
-}
 
 TEST(ModelConstants, HaveTheirHandRoundedBits) {
   // Significands rounded by hand from the exact values; in each case the
