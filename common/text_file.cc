@@ -1,6 +1,7 @@
 #include "common/text_file.h"
 
 #include <algorithm>
+#include <array>
 #include <cstring>
 #include <vector>
 
@@ -54,6 +55,14 @@ std::string TakeBackPendingEntries(const std::string& failed_path) {
 
 bool IsLineEnd(char c) { return c == '\r' || c == '\n'; }
 
+// The bytes that end the text of a line: CR, LF and the Ctrl-Z.
+constexpr auto kEndsLineText = [] {
+  std::array<bool, 256> ends{};
+  ends[static_cast<unsigned char>('\r')] = ends[static_cast<unsigned char>('\n')] = true;
+  ends[static_cast<unsigned char>(kCtrlZ)] = true;
+  return ends;
+}();
+
 }  // namespace
 
 // ---- TextReader ----
@@ -88,22 +97,27 @@ bool TextReader::AtEnd() {
 
 std::string TextReader::ReadLine() {
   std::string line;
+  ReadLine(line);
+  return line;
+}
+
+void TextReader::ReadLine(std::string& line) {
+  line.clear();
   while (Fill(kOpReadLine)) {
     const char* start = buffer_.get() + begin_;
     const char* stop = buffer_.get() + end_;
-    const char* found = std::find_if(start, stop, [](char c) { return IsLineEnd(c) || c == kCtrlZ; });
+    const char* found = std::find_if(start, stop, [](char c) { return kEndsLineText[static_cast<unsigned char>(c)]; });
     std::size_t room = kMaxLineLength - line.size();
     line.append(start, std::min(static_cast<std::size_t>(found - start), room));
     begin_ += static_cast<std::size_t>(found - start);
     if (found == stop) continue;
-    if (*found == kCtrlZ) return line;  // the Ctrl-Z stays: it ends the file
+    if (*found == kCtrlZ) return;  // the Ctrl-Z stays: it ends the file
     ++begin_;
     // CR LF, a CR alone and an LF alone each end a line: files from other
     // systems and editors read as they were meant.
     if (*found == '\r' && Fill(kOpReadLine) && buffer_[begin_] == '\n') ++begin_;
-    return line;
+    return;
   }
-  return line;
 }
 
 void TextReader::Close() {

@@ -49,6 +49,8 @@ class TextReader {
   bool AtEnd();
   // Reads one line (its first 255 characters); at the end of the file an empty line.
   std::string ReadLine();
+  // The same into `line`, whose room is kept from line to line.
+  void ReadLine(std::string& line);
   void Close();
 
  private:
