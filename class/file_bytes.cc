@@ -72,14 +72,8 @@ std::string ReadFileWhole(const std::string& path, std::size_t limit, uint16_t s
 void CopyLinesInto(const std::string& path, TextWriter& out, uint16_t segment) {
   ReadFile file(path, segment);
   file.Open();
-  std::string line;
-  for (std::string_view piece; !(piece = file.Read()).empty();) {
-    line.append(piece);
-    std::size_t start = 0;
-    for (std::size_t end; (end = line.find("\r\n", start)) != std::string::npos; start = end + 2)
-      out.WriteLine(std::string_view(line).substr(start, end - start));
-    line.erase(0, start);
-  }
+  // The file's lines are whole, CR LF behind each: its bytes are the lines.
+  for (std::string_view piece; !(piece = file.Read()).empty();) out.WriteLines(piece);
   file.Close();
 }
 

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <map>
+#include <optional>
 #include <set>
 #include <string_view>
 #include <system_error>
@@ -176,7 +177,10 @@ int RunGradeCommand(const std::vector<std::string>& arguments) {
   results.WriteLine(CsvLine({"id", "label", "key value", "student text", "value read", "deviation %", "accepted",
                              "reason"}));
   std::vector<GradeRow> rows;
+  rows.reserve(students.size());
+  StudentGrader grader(results, part);
   int graded = 0;
+  const std::string kLinkInPlace = "left out: a symbolic link in place of the student's folder or of his protocol";
   for (const Student& student : students) {
     GradeRow row;
     row.student = student;
@@ -188,13 +192,21 @@ int RunGradeCommand(const std::vector<std::string>& arguments) {
       row.status = "left out: " + std::to_string(sheets.size()) + " sheets returned (" + Joined(sheets, ", ") + ")";
       left_out.push_back(student.id + ": " + std::to_string(sheets.size()) + " sheets, none judged: " +
                          Joined(sheets, ", "));
-    } else if (real_folders.count(student.id) == 0 || IsSymbolicLink(folder.protocol(student.id))) {
-      row.status = "left out: a symbolic link in place of the student's folder or of his protocol";
+    } else if (real_folders.count(student.id) == 0) {
+      row.status = kLinkInPlace;
       left_out.push_back(folder.student(student.id) + ": " + row.status);
     } else {
       sheet_path = sheets.front();
     }
-    if (sheet_path.empty()) {
+    std::optional<StudentGrade> judged;
+    if (!sheet_path.empty()) {
+      judged = grader.Grade(folder, student, sheet_path);
+      if (!judged) {  // a link in the place of the protocol: nothing was written
+        row.status = kLinkInPlace;
+        left_out.push_back(folder.student(student.id) + ": " + row.status);
+      }
+    }
+    if (!judged) {
       row.total = static_cast<int>(LineTableFor(student.variant).output_rows.size());
       grades.WriteLine(CsvLine({student.id, student.name, std::to_string(static_cast<int>(student.variant)), "0",
                                 std::to_string(row.total), row.status, "", ""}));
@@ -202,8 +214,7 @@ int RunGradeCommand(const std::vector<std::string>& arguments) {
       continue;
     }
 
-    BeginReportSection(part, student);
-    StudentGrade grade = GradeStudent(folder, student, sheet_path, results, part);
+    const StudentGrade& grade = *judged;
     ++graded;
     row.graded = true;
     row.accepted = grade.accepted;

@@ -57,7 +57,7 @@ void WriteReportLine(LineSink& part, std::string_view protocol_line) {
 
 void WriteMarkedReportLine(LineSink& part, std::string_view protocol_line, const ResultExplanation& why) {
   if (!protocol_line.empty() && protocol_line.front() == wrong_mark) protocol_line.remove_prefix(1);
-  std::string shown = protocol_line.empty() ? "(" + why.label + ")" : std::string(protocol_line);
+  std::string shown = protocol_line.empty() ? "(" + std::string(why.label) + ")" : std::string(protocol_line);
   part.WriteLine("<mark>\xE2\x96\x88" + HtmlText(shown) + "</mark> <span class=\"why\">" + HtmlText(why.reason) +
                  "; key: " + HtmlText(why.key_value) + "</span>");
 }
@@ -69,9 +69,12 @@ void EndReportSection(LineSink& part, const GradeRow& row) {
   part.WriteLine("</section>");
 }
 
-void WriteResultRow(LineSink& results, const std::string& id, const ResultExplanation& why, bool accepted) {
-  results.WriteLine(CsvLine({id, why.label, why.key_value, InertCell(why.student_text), why.value_read,
-                             why.deviation, accepted ? "yes" : "no", why.reason}));
+void WriteResultRow(LineSink& results, std::string_view id, const ResultExplanation& why, bool accepted,
+                    std::string& row) {
+  CsvLine({id, why.label, why.key_value, InertCell(why.student_text), why.value_read, why.deviation,
+           accepted ? "yes" : "no", why.reason},
+          row);
+  results.WriteLine(row);
 }
 
 void WriteReport(const ClassFolder& folder, const std::vector<GradeRow>& rows,

@@ -148,6 +148,14 @@ void TextWriter::CreateRefusingLink() {
   used_ = 0;
 }
 
+bool TextWriter::CreateUnlessLink() {
+  used_ = 0;
+  const int error = CreateFileRefusingLink(path_, &file_);
+  if (error == kErrorSymbolicLink) return false;
+  if (error != 0) Fail(error, kOpCreate);
+  return true;
+}
+
 void TextWriter::OpenAppendOrCreate() {
   used_ = 0;
   // From here to the close the file is locked: the end found now is the end

@@ -80,6 +80,9 @@ class TextWriter final : public LineSink {
   // As Create, but a symbolic link in the file's place is refused (access
   // denied) and what it points to is not touched.
   void CreateRefusingLink();
+  // As CreateRefusingLink, except that a symbolic link in the file's place
+  // is no failure: false, and nothing is opened.
+  bool CreateUnlessLink();
   // Opens an existing file for writing at its end, cut first at the first
   // Ctrl-Z among its last 128 bytes, or creates a missing one. The file stays
   // locked until Close, so runs that append to one file at once write one
@@ -90,6 +93,8 @@ class TextWriter final : public LineSink {
   void OpenAppendOrCreate();
   // Writes `text` and CR LF.
   void WriteLine(std::string_view text) override;
+  // Writes `lines` as they are, their line ends included.
+  void WriteLines(std::string_view lines) { WriteBytes(lines); }
   // Passes the buffered lines to the host and closes the file.
   void Close();
 
