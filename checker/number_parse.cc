@@ -147,14 +147,15 @@ ParsedNumber parse_number(std::string_view text) {
     if (x > kExponentLimit) return fail();  // 7.4
     if (x_negative) x = -x;
   }
+  // 9. Nothing may be left. Tested in front of 8: both fail at the same
+  // place, and a text with a unit behind its number then costs no scaling.
+  if (!exhausted()) return fail();
   // 8. Value D · 10^(X − F), within range.
   int64_t power = x - fraction_digits;
   const CheckerResult d = digits.value();
   if (!d || power < kLowestPower || power > kHighestPower) return fail();
   CheckerResult value = Scale(*d, static_cast<int>(power));
   if (!value) return fail();
-  // 9. Nothing may be left.
-  if (!exhausted()) return fail();
   return {negative ? Negate(*value) : *value, 0};
 }
 

@@ -78,11 +78,17 @@ void CopyLinesInto(const std::string& path, TextWriter& out, uint16_t segment) {
 }
 
 bool SameFileBytes(const std::string& first, const std::string& second) {
+  std::error_code error;
+  std::uintmax_t length = std::filesystem::file_size(first, error);
+  if (error) return false;
+  return SameFileBytes(first, static_cast<std::int64_t>(length), second);
+}
+
+bool SameFileBytes(const std::string& first, std::int64_t first_length, const std::string& second) {
   // Files of different lengths differ without a byte read.
-  std::error_code error_a, error_b;
-  std::uintmax_t length_a = std::filesystem::file_size(first, error_a);
-  std::uintmax_t length_b = std::filesystem::file_size(second, error_b);
-  if (error_a || error_b || length_a != length_b) return false;
+  std::error_code error;
+  std::uintmax_t second_length = std::filesystem::file_size(second, error);
+  if (error || static_cast<std::uintmax_t>(first_length) != second_length) return false;
   ReadFile a(first, 0), b(second, 0);
   if (!a.Open(false) || !b.Open(false)) return false;
   // Pieces of a regular file come whole up to its end, so the two line up.

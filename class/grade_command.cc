@@ -18,6 +18,7 @@
 #include "class/sheet_matching.h"
 #include "class/student_grading.h"
 #include "class/student_id.h"
+#include "common/platform.h"
 #include "common/text_file.h"
 #include "common/write_all.h"
 #include "generator/variant_line_table.h"
@@ -146,10 +147,11 @@ int RunGradeCommand(const std::vector<std::string>& arguments) {
   }
   for (const Student& student : students) {
     const std::string sheet = folder.sheet(student.id);
-    const FileKind kind = KindOfFile(sheet);
-    if (kind == FileKind::kSymbolicLink) {
+    const PathStatus status = StatusOfPath(sheet);
+    if (status.kind == PathKind::kSymbolicLink) {
       left_out.push_back(sheet + ": a symbolic link, not read");
-    } else if (kind == FileKind::kRegular && !SameFileBytes(sheet, folder.print_copy(student.id))) {
+    } else if (status.kind == PathKind::kRegular &&
+               !SameFileBytes(sheet, status.length, folder.print_copy(student.id))) {
       // Replaced by the filled-in one: it differs from the print copy.
       sheets_of[student.id].insert(sheets_of[student.id].begin(), sheet);
     }

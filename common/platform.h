@@ -70,6 +70,15 @@ int CloseFile(HostFile file);
 // True when `path` names an existing folder.
 bool IsDirectory(const std::string& path);
 
+// What `path` names, a symbolic link at its end not followed, and the length
+// of a regular file (0 for anything else): one query of the host.
+enum class PathKind { kMissing, kRegular, kFolder, kSymbolicLink, kOther };
+struct PathStatus {
+  PathKind kind = PathKind::kMissing;
+  std::int64_t length = 0;
+};
+PathStatus StatusOfPath(const std::string& path);
+
 // Opens the null device onto any of standard input, output and error that is
 // closed, so that no file a program opens takes their place (a failure line
 // must never land in a file). Called first thing by every program.

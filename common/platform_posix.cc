@@ -171,6 +171,15 @@ bool IsDirectory(const std::string& path) {
   return ::stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
 }
 
+PathStatus StatusOfPath(const std::string& path) {
+  struct stat info;
+  if (::lstat(path.c_str(), &info) != 0) return {};
+  if (S_ISLNK(info.st_mode)) return {PathKind::kSymbolicLink, 0};
+  if (S_ISDIR(info.st_mode)) return {PathKind::kFolder, 0};
+  if (S_ISREG(info.st_mode)) return {PathKind::kRegular, static_cast<std::int64_t>(info.st_size)};
+  return {PathKind::kOther, 0};
+}
+
 void EnsureStandardStreams() {
   for (int fd = STDIN_FILENO; fd <= STDERR_FILENO; ++fd) {
     if (::fcntl(fd, F_GETFD) >= 0 || errno != EBADF) continue;
