@@ -123,9 +123,20 @@ constexpr auto kCellByte = [] {
   return kinds;
 }();
 
+void AppendMadeCell(std::string& line, std::string_view cell, unsigned char kinds);
+
 void AppendCell(std::string& line, std::string_view cell) {
   unsigned char kinds = 0;
   for (char c : cell) kinds |= kCellByte[static_cast<unsigned char>(c)];
+  // Most cells are plain ASCII that needs no quotes.
+  if (kinds == 0 && (cell.empty() || (cell.front() != ' ' && cell.back() != ' '))) {
+    line.append(cell);
+    return;
+  }
+  AppendMadeCell(line, cell, kinds);
+}
+
+void AppendMadeCell(std::string& line, std::string_view cell, unsigned char kinds) {
   const bool ascii = (kinds & kNotAscii) == 0;
   const bool quote = (kinds & kQuoted) != 0 || (!cell.empty() && (cell.front() == ' ' || cell.back() == ' '));
   std::string valid;

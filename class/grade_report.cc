@@ -49,7 +49,9 @@ void BeginReportSection(LineSink& part, const Student& student) {
 
 void WriteReportLine(LineSink& part, std::string_view protocol_line) {
   if (NeedsHtmlEscape(protocol_line)) {
-    part.WriteLine(HtmlText(protocol_line));
+    std::string html;
+    AppendHtmlText(html, protocol_line);
+    part.WriteLine(html);
   } else {
     part.WriteLine(protocol_line);
   }

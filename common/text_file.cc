@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cstring>
 #include <vector>
 
@@ -63,6 +64,29 @@ constexpr auto kEndsLineText = [] {
   return ends;
 }();
 
+// The first byte in [p, stop) that ends the text of a line, else stop.
+// Eight bytes at a time: for a word x, (x - 0x01..01) & ~x & 0x80..80 has its
+// lowest set bit in the first zero byte of x (a borrow can mark bytes only
+// above one that is zero), so the lowest bit over the three bytes sought is
+// the first of them.
+const char* FindEndOfLineText(const char* p, const char* stop) {
+  if constexpr (std::endian::native == std::endian::little) {
+    constexpr uint64_t kOnes = 0x0101010101010101;
+    constexpr uint64_t kHighs = 0x8080808080808080;
+    auto zero_bytes = [](uint64_t x) { return (x - kOnes) & ~x & kHighs; };
+    while (stop - p >= 8) {
+      uint64_t word;
+      std::memcpy(&word, p, sizeof word);
+      const uint64_t found = zero_bytes(word ^ (kOnes * '\r')) | zero_bytes(word ^ (kOnes * '\n')) |
+                             zero_bytes(word ^ (kOnes * static_cast<unsigned char>(kCtrlZ)));
+      if (found != 0) return p + (std::countr_zero(found) >> 3);
+      p += sizeof word;
+    }
+  }
+  while (p < stop && !kEndsLineText[static_cast<unsigned char>(*p)]) ++p;
+  return p;
+}
+
 }  // namespace
 
 // ---- TextReader ----
@@ -106,7 +130,7 @@ void TextReader::ReadLine(std::string& line) {
   while (Fill(kOpReadLine)) {
     const char* start = buffer_.get() + begin_;
     const char* stop = buffer_.get() + end_;
-    const char* found = std::find_if(start, stop, [](char c) { return kEndsLineText[static_cast<unsigned char>(c)]; });
+    const char* found = FindEndOfLineText(start, stop);
     std::size_t room = kMaxLineLength - line.size();
     line.append(start, std::min(static_cast<std::size_t>(found - start), room));
     begin_ += static_cast<std::size_t>(found - start);
