@@ -66,7 +66,7 @@ std::optional<StudentGrade> StudentGrader::Grade(const ClassFolder& folder, cons
   TextReader sheet_file(sheet_path, kSheetSegment);
   TextWriter protocol(folder.protocol(student.id), kProtocolSegment);
   key_file.Open();
-  sheet_file.Open();
+  sheet_file.OpenRegularFile();  // the matching of the sheets found it a regular file
   if (!protocol.CreateUnlessLink()) return std::nullopt;
   LineSink& report = report_;
   BeginReportSection(report, student);

@@ -50,6 +50,7 @@ class StudentGrader {
   StudentGrader(LineSink& results, LineSink& report) : results_(results), report_(report) {}
 
   // Writes students/<id>/zorbi_p.txt from the student's key and `sheet_path`
+  // (a path just found to be a regular file)
   // through the checker's own walk, behind the beginning of the student's
   // report section. Returns the counts; nothing, and nothing written, when a
   // symbolic link stands in the place of the protocol.

@@ -31,6 +31,10 @@ inline constexpr int kErrorSymbolicLink = -1;
 
 // Opens an existing file for reading. A directory in its place is refused.
 int OpenFileForReading(const std::string& path, HostFile* file);
+// The same for a path that a status query has just found to be a regular
+// file: the directory test is left out where it takes a query of its own
+// (a directory put there since fails at the first read).
+int OpenRegularFileForReading(const std::string& path, HostFile* file);
 // Creates the file for writing; an existing file of that name is emptied.
 int CreateFileForWriting(const std::string& path, HostFile* file);
 // As CreateFileForWriting, except that a symbolic link in the place of the

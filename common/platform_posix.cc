@@ -53,6 +53,10 @@ int OpenFileForReading(const std::string& path, HostFile* file) {
   return S_ISDIR(info.st_mode) ? EISDIR : 0;
 }
 
+int OpenRegularFileForReading(const std::string& path, HostFile* file) {
+  return OpenRetrying(path, O_RDONLY, file);
+}
+
 int CreateFileForWriting(const std::string& path, HostFile* file) {
   return OpenRetrying(path, O_WRONLY | O_CREAT | O_TRUNC, file);
 }

@@ -89,6 +89,8 @@ int OpenFileForReading(const std::string& path, HostFile* file) {
   return Open(path, GENERIC_READ, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, file);
 }
 
+int OpenRegularFileForReading(const std::string& path, HostFile* file) { return OpenFileForReading(path, file); }
+
 int CreateFileForWriting(const std::string& path, HostFile* file) {
   return Open(path, GENERIC_WRITE, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, file);
 }

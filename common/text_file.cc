@@ -105,6 +105,11 @@ void TextReader::Open() {
   begin_ = end_ = 0;
 }
 
+void TextReader::OpenRegularFile() {
+  if (int error = OpenRegularFileForReading(path_, &file_)) Fail(error, kOpOpen);
+  begin_ = end_ = 0;
+}
+
 bool TextReader::Fill(uint16_t operation) {
   if (begin_ < end_) return true;
   std::size_t got;
@@ -224,6 +229,15 @@ void TextWriter::WriteBytes(std::string_view piece) {
 }
 
 void TextWriter::WriteLine(std::string_view text) {
+  // A line that fits behind the buffered ones is copied in one piece.
+  if (text.size() + 2 <= kBufferSize - used_) {
+    char* end = buffer_.get() + used_;
+    if (!text.empty()) std::memcpy(end, text.data(), text.size());
+    end[text.size()] = '\r';
+    end[text.size() + 1] = '\n';
+    used_ += text.size() + 2;
+    return;
+  }
   WriteBytes(text);
   WriteBytes("\r\n");
 }

@@ -45,6 +45,9 @@ class TextReader {
 
   // Opens the existing file. A directory in its place counts as access denied.
   void Open();
+  // Opens a file that a status query has just found to be a regular file
+  // (see OpenRegularFileForReading).
+  void OpenRegularFile();
   // True at the physical end and in front of a Ctrl-Z.
   bool AtEnd();
   // Reads one line (its first 255 characters); at the end of the file an empty line.
