@@ -2,6 +2,10 @@
 
 #include <array>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "class/utf8_text.h"
 
 namespace zorbi {
@@ -19,8 +23,20 @@ constexpr auto kPlainBytes = [] {
 }  // namespace
 
 bool NeedsHtmlEscape(std::string_view text) {
-  for (char c : text)
-    if (!kPlainBytes[static_cast<unsigned char>(c)]) return true;
+  std::size_t i = 0;
+#if defined(__SSE2__)
+  // Sixteen bytes at a time: below 0x20 or from 0x80 on (negative as signed
+  // bytes), DEL, and the five characters that HtmlText writes as references.
+  const __m128i space = _mm_set1_epi8(0x20);
+  for (; i + 16 <= text.size(); i += 16) {
+    const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text.data() + i));
+    __m128i found = _mm_cmplt_epi8(bytes, space);
+    for (char c : {'\x7F', '&', '<', '>', '"', '\''}) found = _mm_or_si128(found, _mm_cmpeq_epi8(bytes, _mm_set1_epi8(c)));
+    if (_mm_movemask_epi8(found) != 0) return true;
+  }
+#endif
+  for (; i < text.size(); ++i)
+    if (!kPlainBytes[static_cast<unsigned char>(text[i])]) return true;
   return false;
 }
 
@@ -28,23 +44,39 @@ std::string HtmlText(std::string_view text) {
   // Most lines are plain ASCII with nothing to escape.
   if (!NeedsHtmlEscape(text)) return std::string(text);
   std::string html;
-  for (char c : ValidUtf8(text)) {
+  AppendHtmlText(html, text);
+  return html;
+}
+
+void AppendHtmlText(std::string& html, std::string_view text) {
+  std::string valid;
+  for (char c : text) {
+    if (static_cast<unsigned char>(c) >= 0x80) {
+      valid = ValidUtf8(text);
+      text = valid;
+      break;
+    }
+  }
+  // Runs of bytes that stand as they are (the characters of valid UTF-8
+  // beyond ASCII among them) are appended whole.
+  std::size_t run = 0;
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    const char c = text[i];
+    const unsigned char byte = static_cast<unsigned char>(c);
+    if (kPlainBytes[byte] || byte >= 0x7F || c == '\t') continue;
+    html.append(text.substr(run, i - run));
+    run = i + 1;
     switch (c) {
       case '&': html.append("&amp;"); break;
       case '<': html.append("&lt;"); break;
       case '>': html.append("&gt;"); break;
       case '"': html.append("&quot;"); break;
       case '\'': html.append("&#39;"); break;
-      default:
-        // Control characters other than the tab would make the page invalid.
-        if (static_cast<unsigned char>(c) < 0x20 && c != '\t') {
-          html.append("\xEF\xBF\xBD");
-        } else {
-          html.push_back(c);
-        }
+      // Control characters other than the tab would make the page invalid.
+      default: html.append("\xEF\xBF\xBD");
     }
   }
-  return html;
+  html.append(text.substr(run));
 }
 
 }  // namespace zorbi
