@@ -110,6 +110,11 @@ void TextReader::OpenRegularFile() {
   begin_ = end_ = 0;
 }
 
+int TextReader::TryOpen(bool refuse_link) {
+  begin_ = end_ = 0;
+  return refuse_link ? OpenFileForReadingRefusingLink(path_, &file_) : OpenFileForReading(path_, &file_);
+}
+
 bool TextReader::Fill(uint16_t operation) {
   if (begin_ < end_) return true;
   std::size_t got;
@@ -185,6 +190,17 @@ bool TextWriter::CreateUnlessLink() {
   return true;
 }
 
+int TextWriter::TryCreateRefusingLink() {
+  used_ = 0;
+  return CreateFileRefusingLink(path_, &file_);
+}
+
+void TextWriter::CreateReplacing() {
+  replaced_path_ = path_;
+  path_ += ".new";
+  CreateRefusingLink();
+}
+
 void TextWriter::OpenAppendOrCreate() {
   used_ = 0;
   // From here to the close the file is locked: the end found now is the end
@@ -255,6 +271,11 @@ void TextWriter::Close() {
   if (int error = CloseFile(file_)) Fail(error, kOpClose);
   file_ = kNoFile;
   ForgetPendingEntry(this);
+  if (!replaced_path_.empty()) {
+    if (int error = RenameFileOver(path_, replaced_path_)) Fail(error, kOpClose);
+    path_ = std::move(replaced_path_);
+    replaced_path_.clear();
+  }
 }
 
 }  // namespace zorbi
