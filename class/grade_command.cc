@@ -176,7 +176,7 @@ int RunGradeCommand(const std::vector<std::string>& arguments) {
   for (const Student& student : students) ids[IdFolding(student.id)] = student.id;
   std::map<std::string, std::vector<std::string>> sheets_of;  // id -> sheets returned in this run
   std::vector<std::string> left_out;
-  std::set<std::string> left_out_ids;  // students whose sheet was found unusable
+  std::map<std::string, std::string> unusable;  // id -> why his sheet in place cannot be judged
   // The class's own files are no returned sheets: a folder given as RETURNED
   // may hold the class (the sheets in place are taken from there anyway).
   std::vector<std::filesystem::path> own_folders;
@@ -221,8 +221,7 @@ int RunGradeCommand(const std::vector<std::string>& arguments) {
     const std::string sheet = folder.sheet(student.id);
     const PathStatus status = StatusOfPath(sheet);
     if (status.kind == PathKind::kSymbolicLink) {
-      left_out.push_back(sheet + ": a symbolic link, not followed");
-      left_out_ids.insert(student.id);
+      unusable[student.id] = sheet + ": a symbolic link, not followed";
       continue;
     }
     if (status.kind != PathKind::kRegular || SameFileBytes(sheet, status.length, folder.print_copy(student.id)))
@@ -237,8 +236,7 @@ int RunGradeCommand(const std::vector<std::string>& arguments) {
       why = "its first line names " + named + ": a sheet in the wrong folder?";
     }
     if (!why.empty()) {
-      left_out.push_back(sheet + ": " + why);
-      left_out_ids.insert(student.id);
+      unusable[student.id] = sheet + ": " + why;
       continue;
     }
     std::vector<std::string>& sheets = sheets_of[student.id];
@@ -287,8 +285,9 @@ int RunGradeCommand(const std::vector<std::string>& arguments) {
       row.status = "left out: " + why;
       left_out.push_back(where + ": " + why);
     };
-    if (left_out_ids.count(student.id) != 0) {
-      row.status = "left out: see the sheets left out";
+    if (auto found = unusable.find(student.id); found != unusable.end()) {
+      row.status = "left out: " + found->second;
+      left_out.push_back(found->second);
     } else if (sheets.size() > 1) {
       leave_out(student.id, std::to_string(sheets.size()) + " sheets returned, none judged (" + Joined(sheets, ", ") + ")");
     } else if (real_folders.count(student.id) == 0) {
