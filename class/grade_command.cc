@@ -19,6 +19,7 @@
 #include "class/student_grading.h"
 #include "class/student_id.h"
 #include "class/utf8_text.h"
+#include "common/failure_stop.h"
 #include "common/platform.h"
 #include "common/text_file.h"
 #include "common/write_all.h"
@@ -93,11 +94,22 @@ struct FirstLine {
 };
 
 FirstLine ReadFirstLine(const std::string& path, bool refuse_link) {
-  TextReader file(path, kReturnedFile);
+  // One small read: the name line is near the start, and only its first
+  // 255 characters count, as for any line.
   FirstLine first;
-  if ((first.error = file.TryOpen(refuse_link)) != 0) return first;
-  if (!file.AtEnd()) file.ReadLine(first.line);
-  file.Close();
+  HostFile file = kNoFile;
+  first.error = refuse_link ? OpenFileForReadingRefusingLink(path, &file) : OpenFileForReading(path, &file);
+  if (first.error != 0) {
+    if (file != kNoFile) CloseFile(file);
+    return first;
+  }
+  char start[kMaxLineLength + 1];
+  std::size_t got = 0;
+  if (int error = ReadFromFileAt(file, 0, start, sizeof start, &got))
+    StopWithError(FailureCodeForHostError(error, path), {kReturnedFile, kOpReadLine});
+  if (int error = CloseFile(file)) StopWithError(FailureCodeForHostError(error, path), {kReturnedFile, kOpClose});
+  const std::string_view bytes(start, got);
+  first.line = bytes.substr(0, std::min(bytes.find_first_of(std::string_view("\r\n\x1A", 3)), kMaxLineLength));
   return first;
 }
 
