@@ -58,9 +58,7 @@ int OpenRegularFileForReading(const std::string& path, HostFile* file) {
 }
 
 int OpenFileForReadingRefusingLink(const std::string& path, HostFile* file) {
-  // O_NONBLOCK: a named pipe in the file's place does not hold the opening
-  // up (it reads as empty); it is taken off again for the reads.
-  int error = OpenRetrying(path, O_RDONLY | O_NOFOLLOW | O_NONBLOCK, file);
+  int error = OpenRetrying(path, O_RDONLY | O_NOFOLLOW, file);
   // ELOOP comes for a link at the end of the path and for a loop before it;
   // only the first is a link in the file's place.
   if (error == ELOOP) {
@@ -68,8 +66,6 @@ int OpenFileForReadingRefusingLink(const std::string& path, HostFile* file) {
     if (::lstat(path.c_str(), &info) == 0 && S_ISLNK(info.st_mode)) return kErrorSymbolicLink;
   }
   if (error != 0) return error;
-  const int flags = ::fcntl(Descriptor(*file), F_GETFL);
-  if (flags < 0 || ::fcntl(Descriptor(*file), F_SETFL, flags & ~O_NONBLOCK) != 0) return errno;
   struct stat info;
   if (::fstat(Descriptor(*file), &info) != 0) return errno;
   return S_ISDIR(info.st_mode) ? EISDIR : 0;

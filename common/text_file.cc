@@ -200,14 +200,6 @@ void TextWriter::CreateRefusingLink() {
   used_ = 0;
 }
 
-bool TextWriter::CreateUnlessLink() {
-  used_ = 0;
-  const int error = CreateFileRefusingLink(path_, &file_);
-  if (error == kErrorSymbolicLink) return false;
-  if (error != 0) Fail(error, kOpCreate);
-  return true;
-}
-
 int TextWriter::TryCreateRefusingLink() {
   used_ = 0;
   return CreateFileRefusingLink(path_, &file_);

@@ -88,9 +88,6 @@ class TextWriter final : public LineSink {
   // As Create, but a symbolic link in the file's place is refused (access
   // denied) and what it points to is not touched.
   void CreateRefusingLink();
-  // As CreateRefusingLink, except that a symbolic link in the file's place
-  // is no failure: false, and nothing is opened.
-  bool CreateUnlessLink();
   // As CreateRefusingLink, but returns 0, else the host's error
   // (kErrorSymbolicLink for the link) without stopping.
   int TryCreateRefusingLink();
