@@ -131,8 +131,9 @@ std::map<std::string, int> KeptSheets(const ClassFolder& folder, const IdsOfClas
     name.resize(name.size() - 4);
     int number = 1;
     if (std::size_t dot = name.find('.'); dot != std::string::npos) {
-      number = 0;
-      for (char c : name.substr(dot + 1)) number = c >= '0' && c <= '9' && number < 100000 ? number * 10 + (c - '0') : -1;
+      const std::string digits = name.substr(dot + 1);
+      if (digits.empty() || digits.size() > 6 || digits.find_first_not_of("0123456789") != std::string::npos) continue;
+      number = std::stoi(digits);
       if (number < 2) continue;
       name.resize(dot);
     }
