@@ -21,6 +21,7 @@ enum ClassFile : uint16_t {
   kReportPartFile = 0x0027,
   kReturnedFile = 0x0028,
   kShownProtocolFile = 0x0029,
+  kKeptSheetFile = 0x002A,
 };
 
 struct Student {
@@ -43,6 +44,12 @@ class ClassFolder {
   std::string protocol(const std::string& id) const { return student(id) + "/zorbi_p.txt"; }
   std::string print() const { return root_ + "/print"; }
   std::string print_copy(const std::string& id) const { return print() + "/" + id + ".txt"; }
+  // Returned sheets that were given as files, kept for later gradings:
+  // returned/<id>.txt, a later different one returned/<id>.2.txt, and so on.
+  std::string returned() const { return root_ + "/returned"; }
+  std::string kept_sheet(const std::string& id, int number) const {
+    return returned() + "/" + id + (number > 1 ? "." + std::to_string(number) : std::string()) + ".txt";
+  }
   std::string archive() const { return root_ + "/archive"; }
   std::string templates() const { return root_ + "/templates"; }
   std::string record() const { return root_ + "/roster.csv"; }

@@ -82,7 +82,7 @@ void WriteResultRow(LineSink& results, std::string_view id, const ResultExplanat
 void WriteReport(const ClassFolder& folder, const std::vector<GradeRow>& rows,
                  const std::vector<std::string>& left_out, const std::string& part_path) {
   TextWriter page(folder.report(), kReportFile);
-  page.Create();
+  page.CreateReplacing();
   page.WriteLine("<!DOCTYPE html>");
   page.WriteLine("<html lang=\"cs\"><head><meta charset=\"utf-8\">");
   page.WriteLine("<meta name=\"viewport\" content=\"width=device-width, initial-scale=1\">");

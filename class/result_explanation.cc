@@ -79,6 +79,9 @@ ResultExplanation ExplainResult(std::string_view key_line, std::string_view shee
   } else if (explanation.student_text.empty() || explanation.student_text == unit) {
     // The field as the sheet gave it: blanks and the unit.
     explanation.reason = "no answer";
+  } else if (explanation.student_text.find(',') != std::string_view::npos) {
+    // 1,5 reads as 1 or as no number: the checker's numbers have a point.
+    explanation.reason = kDecimalComma;
   } else if (!student.number_read) {
     explanation.reason = "not a number";
   } else if (key.value.IsZero()) {

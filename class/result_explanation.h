@@ -30,6 +30,9 @@ ResultExplanation ExplainResult(std::string_view key_line, std::string_view shee
 // The same for lines the walk did not judge.
 ResultExplanation ExplainResult(std::string_view key_line, std::string_view sheet_line, bool accepted);
 
+// The reason of an answer written with a decimal comma.
+inline constexpr std::string_view kDecimalComma = "a comma in the number: write a decimal point";
+
 // The reason of a key result that no student line met.
 inline constexpr std::string_view kNotJudged = "not judged (the sheet's results ended)";
 

@@ -2,6 +2,7 @@
 
 #include "class/roster.h"
 #include "class/student_id.h"
+#include "class/utf8_text.h"
 
 namespace zorbi {
 namespace {
@@ -15,7 +16,7 @@ std::string Find(const IdsOfClass& ids, std::string_view id) {
 }  // namespace
 
 std::string MatchReturnedSheet(std::string_view first_line, std::string_view file_name, const IdsOfClass& ids) {
-  if (std::string id = Find(ids, IdInNameLine(first_line)); !id.empty()) return id;
+  if (std::string id = Find(ids, IdInNameLine(WithoutByteOrderMark(first_line))); !id.empty()) return id;
   if (std::string id = Find(ids, file_name); !id.empty()) return id;
   std::size_t dot = file_name.rfind('.');
   if (dot != std::string_view::npos && dot > 0) return Find(ids, file_name.substr(0, dot));

@@ -2,8 +2,10 @@
 
 #include <string_view>
 
+#include "checker/line_value.h"
 #include "checker/protocol_walk.h"
 #include "class/grade_report.h"
+#include "class/utf8_text.h"
 #include "common/text_file.h"
 
 namespace zorbi {
@@ -41,14 +43,44 @@ class RecordingSource {
   bool marker_seen_ = false;
 };
 
+// A line without blanks at its ends and without the byte order mark that an
+// editor may have put in front of the first.
+std::string_view Bare(std::string_view line) {
+  line = WithoutByteOrderMark(line);
+  const std::size_t begin = line.find_first_not_of(' ');
+  if (begin == std::string_view::npos) return {};
+  return line.substr(begin, line.find_last_not_of(' ') - begin + 1);
+}
+
+// True when a line of the sheet gives what the key's line gives: the same
+// label and the same number, however an editor wrote it (blanks added or
+// dropped, e for E); a line without "=" alike but for the blanks at its ends.
+bool SameGivenLine(std::string_view key_line, std::string_view sheet_line) {
+  const std::size_t key_equals = key_line.find('=');
+  const std::size_t sheet_equals = sheet_line.find('=');
+  if (key_equals == std::string_view::npos || sheet_equals == std::string_view::npos)
+    return Bare(key_line) == Bare(sheet_line);
+  if (Bare(key_line.substr(0, key_equals)) != Bare(sheet_line.substr(0, sheet_equals))) return false;
+  const LineReading key = read_line_value(key_line);
+  const LineReading sheet = read_line_value(sheet_line);
+  if (key.number_read && sheet.number_read) return key.value == sheet.value;
+  return key.number_read == sheet.number_read &&
+         Bare(key_line.substr(key_equals + 1)) == Bare(sheet_line.substr(sheet_equals + 1));
+}
+
 // True when the sheet's lines in front of its marker end with the key's head:
 // the same variant and the same given values.
 bool SameGivenValues(const HeadLines& key_head, const HeadLines& sheet_head) {
   if (sheet_head.size() < key_head.size()) return false;
   const std::size_t offset = sheet_head.size() - key_head.size();
   for (std::size_t i = 0; i < key_head.size(); ++i)
-    if (key_head[i] != sheet_head[offset + i]) return false;
+    if (!SameGivenLine(key_head[i], sheet_head[offset + i])) return false;
   return true;
+}
+
+// Why a file of the student's cannot be used, for the teacher.
+std::string Unusable(const std::string& path, int error) {
+  return path + ": " + (error == kErrorSymbolicLink ? std::string("a symbolic link, not followed") : HostErrorText(error));
 }
 
 }  // namespace
@@ -59,15 +91,25 @@ void HeadLines::Add(const std::string& line) {
   if (size_ < kKept) ++size_;
 }
 
-std::optional<StudentGrade> StudentGrader::Grade(const ClassFolder& folder, const Student& student,
-                                                 const std::string& sheet_path) {
+StudentGrade StudentGrader::Grade(const ClassFolder& folder, const Student& student, const std::string& sheet_path) {
   StudentGrade grade;
+  // Nothing in the student's folder is opened through a link: a key that
+  // leads elsewhere would copy that file into the protocol and the report.
   TextReader key_file(folder.key(student.id), kKeySegment);
   TextReader sheet_file(sheet_path, kSheetSegment);
   TextWriter protocol(folder.protocol(student.id), kProtocolSegment);
-  key_file.Open();
-  sheet_file.OpenRegularFile();  // the matching of the sheets found it a regular file
-  if (!protocol.CreateUnlessLink()) return std::nullopt;
+  if (int error = key_file.TryOpen(true)) {
+    grade.left_out = Unusable(folder.key(student.id), error);
+    return grade;
+  }
+  if (int error = sheet_file.TryOpen(true)) {
+    grade.left_out = Unusable(sheet_path, error);
+    return grade;
+  }
+  if (int error = protocol.TryCreateRefusingLink()) {
+    grade.left_out = Unusable(folder.protocol(student.id), error);
+    return grade;
+  }
   LineSink& report = report_;
   BeginReportSection(report, student);
 

@@ -15,6 +15,7 @@
 namespace zorbi {
 
 struct StudentGrade {
+  std::string left_out;  // why the student was left out, nothing written; empty when judged
   int accepted = 0;
   int total = 0;
   std::vector<std::string> notes;         // what went wrong beside the answers
@@ -50,11 +51,11 @@ class StudentGrader {
   StudentGrader(LineSink& results, LineSink& report) : results_(results), report_(report) {}
 
   // Writes students/<id>/zorbi_p.txt from the student's key and `sheet_path`
-  // (a path just found to be a regular file)
   // through the checker's own walk, behind the beginning of the student's
-  // report section. Returns the counts; nothing, and nothing written, when a
-  // symbolic link stands in the place of the protocol.
-  std::optional<StudentGrade> Grade(const ClassFolder& folder, const Student& student, const std::string& sheet_path);
+  // report section, and returns the counts. When the key, the sheet or the
+  // protocol cannot be opened (a symbolic link in its place is never
+  // followed), nothing is written and `left_out` says why.
+  StudentGrade Grade(const ClassFolder& folder, const Student& student, const std::string& sheet_path);
 
  private:
   LineSink& results_;

@@ -25,7 +25,7 @@ namespace zorbi {
 using HostFile = std::intptr_t;
 inline constexpr HostFile kNoFile = -1;
 
-// The error of CreateFileRefusingLink when the path names a symbolic link.
+// The error of CreateFileRefusingLink and OpenFileForReadingRefusingLink when the path names a symbolic link.
 // It is no host error number on any platform.
 inline constexpr int kErrorSymbolicLink = -1;
 
@@ -35,6 +35,10 @@ int OpenFileForReading(const std::string& path, HostFile* file);
 // file: the directory test is left out where it takes a query of its own
 // (a directory put there since fails at the first read).
 int OpenRegularFileForReading(const std::string& path, HostFile* file);
+// As OpenFileForReading, except that a symbolic link (or, on Windows, any
+// reparse point) in the place of the file is refused with kErrorSymbolicLink
+// and never followed: for files that someone else may have put there.
+int OpenFileForReadingRefusingLink(const std::string& path, HostFile* file);
 // Creates the file for writing; an existing file of that name is emptied.
 int CreateFileForWriting(const std::string& path, HostFile* file);
 // As CreateFileForWriting, except that a symbolic link in the place of the
@@ -51,6 +55,10 @@ int CreateFileRefusingLink(const std::string& path, HostFile* file);
 // other handle of the same file in the same process would end it, so a
 // program opens each such file once at a time.)
 int OpenFileForAppending(const std::string& path, HostFile* file);
+
+// Gives the closed file `from` the name `to` in one step, replacing a file
+// of that name: a reader finds either the old file or the new one, whole.
+int RenameFileOver(const std::string& from, const std::string& to);
 
 // Reads up to `size` bytes at the file's position; `*got` is 0 only at the end.
 int ReadFromFile(HostFile file, void* buffer, std::size_t size, std::size_t* got);

@@ -57,6 +57,20 @@ int OpenRegularFileForReading(const std::string& path, HostFile* file) {
   return OpenRetrying(path, O_RDONLY, file);
 }
 
+int OpenFileForReadingRefusingLink(const std::string& path, HostFile* file) {
+  int error = OpenRetrying(path, O_RDONLY | O_NOFOLLOW, file);
+  // ELOOP comes for a link at the end of the path and for a loop before it;
+  // only the first is a link in the file's place.
+  if (error == ELOOP) {
+    struct stat info;
+    if (::lstat(path.c_str(), &info) == 0 && S_ISLNK(info.st_mode)) return kErrorSymbolicLink;
+  }
+  if (error != 0) return error;
+  struct stat info;
+  if (::fstat(Descriptor(*file), &info) != 0) return errno;
+  return S_ISDIR(info.st_mode) ? EISDIR : 0;
+}
+
 int CreateFileForWriting(const std::string& path, HostFile* file) {
   return OpenRetrying(path, O_WRONLY | O_CREAT | O_TRUNC, file);
 }
@@ -91,6 +105,10 @@ int OpenFileForAppending(const std::string& path, HostFile* file) {
     if (errno != EINTR) return errno;
   }
   return 0;
+}
+
+int RenameFileOver(const std::string& from, const std::string& to) {
+  return ::rename(from.c_str(), to.c_str()) == 0 ? 0 : errno;
 }
 
 int ReadFromFile(HostFile file, void* buffer, std::size_t size, std::size_t* got) {

@@ -91,6 +91,22 @@ int OpenFileForReading(const std::string& path, HostFile* file) {
 
 int OpenRegularFileForReading(const std::string& path, HostFile* file) { return OpenFileForReading(path, file); }
 
+int OpenFileForReadingRefusingLink(const std::string& path, HostFile* file) {
+  // The reparse point itself is opened, not what it leads to, as in
+  // CreateFileRefusingLink; a directory is refused as in OpenFileForReading.
+  if (int error = Open(path, GENERIC_READ, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL | FILE_FLAG_OPEN_REPARSE_POINT, file)) {
+    return error;
+  }
+  BY_HANDLE_FILE_INFORMATION information;
+  if (!GetFileInformationByHandle(Handle(*file), &information)) return LastError();
+  if ((information.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0) {
+    CloseHandle(Handle(*file));
+    *file = kNoFile;
+    return kErrorSymbolicLink;
+  }
+  return 0;
+}
+
 int CreateFileForWriting(const std::string& path, HostFile* file) {
   return Open(path, GENERIC_WRITE, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, file);
 }
@@ -127,6 +143,10 @@ int OpenFileForAppending(const std::string& path, HostFile* file) {
   OVERLAPPED from_start{};
   if (!LockFileEx(Handle(*file), LOCKFILE_EXCLUSIVE_LOCK, 0, MAXDWORD, MAXDWORD, &from_start)) return LastError();
   return 0;
+}
+
+int RenameFileOver(const std::string& from, const std::string& to) {
+  return MoveFileExA(from.c_str(), to.c_str(), MOVEFILE_REPLACE_EXISTING) ? 0 : LastError();
 }
 
 int ReadFromFile(HostFile file, void* buffer, std::size_t size, std::size_t* got) {

@@ -128,6 +128,11 @@ void TextReader::OpenRegularFile() {
   begin_ = end_ = 0;
 }
 
+int TextReader::TryOpen(bool refuse_link) {
+  begin_ = end_ = 0;
+  return refuse_link ? OpenFileForReadingRefusingLink(path_, &file_) : OpenFileForReading(path_, &file_);
+}
+
 bool TextReader::Fill(uint16_t operation) {
   if (begin_ < end_) return true;
   std::size_t got;
@@ -195,12 +200,15 @@ void TextWriter::CreateRefusingLink() {
   used_ = 0;
 }
 
-bool TextWriter::CreateUnlessLink() {
+int TextWriter::TryCreateRefusingLink() {
   used_ = 0;
-  const int error = CreateFileRefusingLink(path_, &file_);
-  if (error == kErrorSymbolicLink) return false;
-  if (error != 0) Fail(error, kOpCreate);
-  return true;
+  return CreateFileRefusingLink(path_, &file_);
+}
+
+void TextWriter::CreateReplacing() {
+  replaced_path_ = path_;
+  path_ += ".new";
+  CreateRefusingLink();
 }
 
 void TextWriter::OpenAppendOrCreate() {
@@ -273,6 +281,11 @@ void TextWriter::Close() {
   if (int error = CloseFile(file_)) Fail(error, kOpClose);
   file_ = kNoFile;
   ForgetPendingEntry(this);
+  if (!replaced_path_.empty()) {
+    if (int error = RenameFileOver(path_, replaced_path_)) Fail(error, kOpClose);
+    path_ = std::move(replaced_path_);
+    replaced_path_.clear();
+  }
 }
 
 }  // namespace zorbi

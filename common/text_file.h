@@ -48,6 +48,11 @@ class TextReader {
   // Opens a file that a status query has just found to be a regular file
   // (see OpenRegularFileForReading).
   void OpenRegularFile();
+  // Opens the existing file and returns 0, else the host's error without
+  // stopping. With `refuse_link`, a symbolic link in the file's place is
+  // refused (kErrorSymbolicLink) and not followed: for files that someone
+  // else put there.
+  int TryOpen(bool refuse_link);
   // True at the physical end and in front of a Ctrl-Z.
   bool AtEnd();
   // Reads one line (its first 255 characters); at the end of the file an empty line.
@@ -83,9 +88,13 @@ class TextWriter final : public LineSink {
   // As Create, but a symbolic link in the file's place is refused (access
   // denied) and what it points to is not touched.
   void CreateRefusingLink();
-  // As CreateRefusingLink, except that a symbolic link in the file's place
-  // is no failure: false, and nothing is opened.
-  bool CreateUnlessLink();
+  // As CreateRefusingLink, but returns 0, else the host's error
+  // (kErrorSymbolicLink for the link) without stopping.
+  int TryCreateRefusingLink();
+  // A new file beside the file's place, `<path>.new` (a symbolic link there
+  // refused), that Close renames into the place: until then a file of that
+  // name stays as it was, and a run that fails leaves it so.
+  void CreateReplacing();
   // Opens an existing file for writing at its end, cut first at the first
   // Ctrl-Z among its last 128 bytes, or creates a missing one. The file stays
   // locked until Close, so runs that append to one file at once write one
@@ -98,7 +107,8 @@ class TextWriter final : public LineSink {
   void WriteLine(std::string_view text) override;
   // Writes `lines` as they are, their line ends included.
   void WriteLines(std::string_view lines) { WriteBytes(lines); }
-  // Passes the buffered lines to the host and closes the file.
+  // Passes the buffered lines to the host and closes the file (and renames
+  // it into its place after CreateReplacing).
   void Close();
 
   const std::string& path() const { return path_; }
@@ -109,6 +119,7 @@ class TextWriter final : public LineSink {
   [[noreturn]] void Fail(int error, uint16_t operation) const;
 
   std::string path_;
+  std::string replaced_path_;  // where Close renames the file to; empty when it is in its place
   uint16_t segment_;
   HostFile file_ = kNoFile;
   std::unique_ptr<char[]> buffer_;

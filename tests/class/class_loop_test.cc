@@ -47,11 +47,30 @@ std::string WithOneWrongResult(const std::string& sheet, const std::string& key)
   return JoinLines(lines);
 }
 
-std::string WithLfLineEnds(const std::string& text) {
-  std::string lf;
-  for (char c : text)
-    if (c != '\r') lf.push_back(c);
-  return lf;
+// As an editor may save a sheet: LF line ends, no blanks at the line ends,
+// small e in the exponents.
+std::string AsAnEditorSavesIt(const std::string& text) {
+  std::string saved;
+  for (const std::string& line : SplitLines(text)) {
+    std::string bare = line.substr(0, line.find_last_not_of(' ') + 1);
+    for (std::size_t at = 0; (at = bare.find("E-", at)) != std::string::npos;) bare[at] = 'e';
+    saved += bare + "\n";
+  }
+  return saved;
+}
+
+// A class of `roster` made in `root`/class, each student's sheet and key by id.
+std::map<std::string, Made> MadeClass(const TempDir& root, const std::string& roster) {
+  WriteFileBytes(root / "roster.csv", roster);
+  RunResult made =
+      RunClassTool(root, {"new", "roster.csv", "class", "--templates", std::string(kSourceDir) + "/templates"});
+  EXPECT_EQ(made.exit_code, 0) << made.standard_error;
+  std::map<std::string, Made> students;
+  for (const std::vector<std::string>& row : CsvRows(root / "class/roster.csv")) {
+    const std::string folder = root / ("class/students/" + row[0]);
+    students[row[0]] = {ReadFileBytes(folder + "/zorbi_s.txt"), ReadFileBytes(folder + "/zorbi_u.dat")};
+  }
+  return students;
 }
 
 TEST(ClassLoop, FilesAreTheProgramsOwnAndGradingMatchesTheChecker) {
@@ -82,19 +101,20 @@ TEST(ClassLoop, FilesAreTheProgramsOwnAndGradingMatchesTheChecker) {
   EXPECT_EQ(ReadFileBytes(c + "/archive/zorbi_z.txt"), archive_sheets);
   EXPECT_EQ(ReadFileBytes(c + "/archive/zorbi_v.dat"), archive_keys);
 
-  // 2. Sheets come back: one in its folder, one by mail under another name,
-  // one with LF line ends named by its id, and a file of nobody's.
+  // 2. Sheets come back: one in its folder, one by mail under another name
+  // with a byte order mark in front, one saved by an editor named by its id
+  // (and given twice), and a file of nobody's.
   const std::string jana = generated["jana-novakova"].sheet, petr = generated["petr-kral"].sheet,
                     eva = generated["eva-mala"].sheet;
   const std::string jana_returned = SheetAnsweredWithKey(jana, generated["jana-novakova"].key);
-  const std::string petr_returned = WithOneWrongResult(petr, generated["petr-kral"].key);
-  const std::string eva_returned = WithLfLineEnds(SheetAnsweredWithKey(eva, generated["eva-mala"].key));
+  const std::string petr_returned = "\xEF\xBB\xBF" + WithOneWrongResult(petr, generated["petr-kral"].key);
+  const std::string eva_returned = AsAnEditorSavesIt(SheetAnsweredWithKey(eva, generated["eva-mala"].key));
   WriteFileBytes(c + "/students/jana-novakova/zorbi_s.txt", jana_returned);
   std::filesystem::create_directory(root / "inbox");
   WriteFileBytes(root / "inbox/Re: ukol.txt", petr_returned);
   WriteFileBytes(root / "inbox/Eva-Mala.txt", eva_returned);
   WriteFileBytes(root / "inbox/photo.jpg", std::string("\xFF\xD8\xFF\xE0", 4) + std::string(300000, '\x01'));
-  RunResult graded = RunClassTool(root, {"grade", "class", "inbox"});
+  RunResult graded = RunClassTool(root, {"grade", "class", "inbox", "inbox/Eva-Mala.txt"});
   EXPECT_EQ(graded.exit_code, 1) << "a sheet was left out";
   EXPECT_NE(graded.standard_error.find("inbox/photo.jpg: matches no student"), std::string::npos);
 
@@ -108,6 +128,7 @@ TEST(ClassLoop, FilesAreTheProgramsOwnAndGradingMatchesTheChecker) {
   for (std::vector<std::string>& row : CsvRows(c + "/grades.csv")) grades[row[0]] = row;
   EXPECT_EQ(grades["jana-novakova"][3], grades["jana-novakova"][4]);
   EXPECT_EQ(grades["jana-novakova"][5], "judged");
+  EXPECT_EQ(grades["eva-mala"][5], "judged") << "the same given values, however saved";
   EXPECT_EQ(std::stoi(grades["petr-kral"][3]) + 1, std::stoi(grades["petr-kral"][4]));
   EXPECT_EQ(grades["petr-kral"][6], "Gs");
   EXPECT_EQ(grades["petr-kral"][7], "inbox/Re: ukol.txt");
@@ -115,6 +136,16 @@ TEST(ClassLoop, FilesAreTheProgramsOwnAndGradingMatchesTheChecker) {
   for (const std::vector<std::string>& row : CsvRows(c + "/results.csv"))
     if (row[0] == "petr-kral" && row[1] == "Gs") gs_reason = row[6] == "no" && row[7] == "off by more than 5 %";
   EXPECT_TRUE(gs_reason);
+
+  // 3b. The sheets given as files are kept in the class: a later grading
+  // without them judges them again.
+  const std::map<std::string, std::string> protocols = SnapshotFolder(c + "/students");
+  EXPECT_EQ(RunClassTool(root, {"grade", "class"}).exit_code, 0);
+  for (std::vector<std::string>& row : CsvRows(c + "/grades.csv")) grades[row[0]] = row;
+  EXPECT_EQ(grades["petr-kral"][6], "Gs");
+  EXPECT_EQ(grades["petr-kral"][7], "class/returned/petr-kral.txt");
+  EXPECT_EQ(ReadFileBytes(c + "/returned/eva-mala.txt"), eva_returned);
+  EXPECT_EQ(SnapshotFolder(c + "/students"), protocols);
 
   // 4. A later run makes only the new student; nothing made before changes,
   // the returned sheet above all.
@@ -141,6 +172,16 @@ TEST(ClassLoop, FilesAreTheProgramsOwnAndGradingMatchesTheChecker) {
       << grades["oto-bily"][5];
   std::filesystem::remove(root / "inbox/oto-bily.txt");
 
+  // 5b. A different sheet later is kept beside the first and judged; the
+  // first given again changes nothing.
+  WriteFileBytes(root / "later.txt", SheetAnsweredWithKey(after["oto-bily/zorbi_s.txt"], after["oto-bily/zorbi_u.dat"]));
+  RunResult later = RunClassTool(root, {"grade", "class", "later.txt", "inbox"});
+  EXPECT_NE(later.standard_error.find("oto-bily: a newer sheet than class/returned/oto-bily.txt"), std::string::npos)
+      << later.standard_error;
+  for (std::vector<std::string>& row : CsvRows(c + "/grades.csv")) grades[row[0]] = row;
+  EXPECT_EQ(grades["oto-bily"][3], grades["oto-bily"][4]);
+  EXPECT_EQ(ReadFileBytes(c + "/returned/oto-bily.2.txt"), ReadFileBytes(root / "later.txt"));
+
   // 6. A student keeps his password.
   WriteFileBytes(root / "changed.csv", "name,password\nJana Nováková,jine\n");
   RunResult changed = RunClassTool(root, {"new", "changed.csv", "class", "--templates", templates});
@@ -157,6 +198,54 @@ TEST(ClassLoop, FilesAreTheProgramsOwnAndGradingMatchesTheChecker) {
   EXPECT_EQ(linked.exit_code, 1);
   EXPECT_EQ(ReadFileBytes(root / "teacher.txt"), "mine");
   EXPECT_EQ(ReadFileBytes(c + "/students/jana-novakova/zorbi_s.txt"), jana_returned);
+}
+
+TEST(ClassGrade, NothingInAStudentsFolderIsOpenedThroughALink) {
+  TempDir root;
+  std::map<std::string, Made> made = MadeClass(root, "name,password\nJana Nováková,tajne9\nPetr Král,\n");
+  const std::string jana = root / "class/students/jana-novakova", petr = root / "class/students/petr-kral";
+  // A filled-in sheet beside a key that leads to the class record; a sheet
+  // that is a link to it.
+  WriteFileBytes(jana + "/zorbi_s.txt", SheetAnsweredWithKey(made["jana-novakova"].sheet, made["jana-novakova"].key));
+  std::filesystem::remove(jana + "/zorbi_u.dat");
+  std::filesystem::create_symlink("../../roster.csv", jana + "/zorbi_u.dat");
+  std::filesystem::remove(petr + "/zorbi_s.txt");
+  std::filesystem::create_symlink("../../roster.csv", petr + "/zorbi_s.txt");
+  RunResult graded = RunClassTool(root, {"grade", "class"});
+  EXPECT_EQ(graded.exit_code, 1);
+  EXPECT_EQ(ReadFileBytes(root / "class/report.html").find("tajne9"), std::string::npos);
+  EXPECT_FALSE(FileExists(jana + "/zorbi_p.txt"));
+  std::vector<std::vector<std::string>> rows = CsvRows(root / "class/grades.csv");
+  ASSERT_EQ(rows.size(), 2u);
+  EXPECT_EQ(rows[0][5], "left out: class/students/jana-novakova/zorbi_u.dat: a symbolic link, not followed");
+  EXPECT_EQ(rows[1][5], "left out: class/students/petr-kral/zorbi_s.txt: a symbolic link, not followed");
+}
+
+TEST(ClassGrade, AStudentWhoseFilesCannotBeUsedIsLeftOutAndTheOthersAreJudged) {
+  TempDir root;
+  std::map<std::string, Made> made = MadeClass(root, "name\nJana Nováková\nPetr Král\nEva Malá\n");
+  const std::string c = root / "class";
+  const std::string jana_returned = SheetAnsweredWithKey(made["jana-novakova"].sheet, made["jana-novakova"].key);
+  WriteFileBytes(c + "/students/jana-novakova/zorbi_s.txt", jana_returned);
+  WriteFileBytes(c + "/students/petr-kral/zorbi_s.txt",
+                 SheetAnsweredWithKey(made["petr-kral"].sheet, made["petr-kral"].key));
+  std::filesystem::create_directory(c + "/students/petr-kral/zorbi_p.txt");  // unwritable, for root too
+  WriteFileBytes(c + "/students/eva-mala/zorbi_s.txt", jana_returned);       // in the wrong folder
+  RunResult graded = RunClassTool(root, {"grade", "class"});
+  EXPECT_EQ(graded.exit_code, 1);
+  std::vector<std::vector<std::string>> rows = CsvRows(c + "/grades.csv");
+  ASSERT_EQ(rows.size(), 3u);
+  EXPECT_EQ(rows[0][5], "judged");
+  EXPECT_EQ(rows[1][5], "left out: class/students/petr-kral/zorbi_p.txt: Is a directory");
+  EXPECT_EQ(rows[2][5],
+            "left out: class/students/eva-mala/zorbi_s.txt: its first line names jana-novakova: a sheet in the wrong "
+            "folder?");
+
+  // A grading that fails on the way leaves the tables of the last one.
+  const std::string grades_before = ReadFileBytes(c + "/grades.csv");
+  std::filesystem::create_directory(c + "/results.csv.new");
+  EXPECT_NE(RunClassTool(root, {"grade", "class"}).exit_code, 1);
+  EXPECT_EQ(ReadFileBytes(c + "/grades.csv"), grades_before);
 }
 
 }  // namespace

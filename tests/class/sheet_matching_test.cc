@@ -17,6 +17,8 @@ const Case kCases[] = {
      "jana-novakova"},
     {"the name line wins over a file name of another student", "Student: Petr Kral (petr-kral)", "jana-novakova.txt",
      "petr-kral"},
+    {"a byte order mark in front of the name line", "\xEF\xBB\xBFStudent: Petr Kral (petr-kral)", "x.txt",
+     "petr-kral"},
     {"blanks an editor left behind the name line", "Student: Petr Kral (petr-kral)  ", "x.txt", "petr-kral"},
     {"a name line of another class falls back to the file name", "Student: Eva Mala (eva-mala)", "petr-kral.txt",
      "petr-kral"},
