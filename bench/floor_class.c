@@ -20,8 +20,8 @@ static void fail(const char *what) {
   exit(1);
 }
 
-static char *read_file(const char *path, size_t *length) {
-  int fd = open(path, O_RDONLY);
+static char *read_file_flags(const char *path, size_t *length, int flags) {
+  int fd = open(path, O_RDONLY | flags);
   if (fd < 0) fail(path);
   struct stat info;
   if (fstat(fd, &info) != 0) fail(path);
@@ -37,6 +37,8 @@ static char *read_file(const char *path, size_t *length) {
   *length = got;
   return bytes;
 }
+
+static char *read_file(const char *path, size_t *length) { return read_file_flags(path, length, 0); }
 
 static void write_all(int fd, const char *bytes, size_t length) {
   while (length > 0) {
@@ -239,11 +241,22 @@ static void floor_grade(const char *plan_path, const char *class_dir) {
     id[length] = 0;
     snprintf(path, sizeof path, "%s/students/%s/zorbi_u.dat", class_dir, id);
     free(read_file(path, &unused));
+    /* The sheet in place counts as returned when it differs from its print
+     * copy: with a length of its own here (every sheet of the run is filled
+     * in). The sheet is not read through a link, nor the protocol written. */
+    size_t sheet_length;
     snprintf(path, sizeof path, "%s/students/%s/zorbi_s.txt", class_dir, id);
-    free(read_file(path, &unused));
+    free(read_file_flags(path, &sheet_length, O_NOFOLLOW));
+    struct stat print_copy;
+    snprintf(path, sizeof path, "%s/print/%s.txt", class_dir, id);
+    if (stat(path, &print_copy) != 0) fail(path);
+    if ((size_t)print_copy.st_size == sheet_length) fail("a sheet that was not filled in");
     bytes = get_block(plan, &length);
     snprintf(path, sizeof path, "%s/students/%s/zorbi_p.txt", class_dir, id);
-    write_file(path, bytes, length);
+    int fd = open(path, O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW, 0666);
+    if (fd < 0) fail(path);
+    write_all(fd, bytes, length);
+    if (close(fd) != 0) fail(path);
   }
   fclose(plan);
 }

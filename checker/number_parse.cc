@@ -1,6 +1,7 @@
 #include "checker/number_parse.h"
 
 #include <algorithm>
+#include <array>
 #include <cstdint>
 
 #include "checker/checker_real_powers.h"
@@ -25,10 +26,20 @@ int HexDigitValue(char c) {
 
 // 10^n for 0 <= n <= 38: the table entry below n, times 10 for each remaining
 // unit, every product rounded.
-CheckerResult PowerOfTen(int n) {
+CheckerResult ComputePowerOfTen(int n) {
   CheckerResult power = kTenToMultiplesOfFour[n / kTableStep];
   for (int i = 0; i < n % kTableStep && power; ++i) power = Multiply(*power, kCheckerTen);
   return power;
+}
+
+// The same powers, each computed once: every answer needs one of them.
+CheckerResult PowerOfTen(int n) {
+  static const auto kPowers = [] {
+    std::array<CheckerResult, kHighestPower + 1> powers;
+    for (int i = 0; i <= kHighestPower; ++i) powers[i] = ComputePowerOfTen(i);
+    return powers;
+  }();
+  return kPowers[n];
 }
 
 // D · 10^n, in one or (for n below −36) two steps.
@@ -50,14 +61,33 @@ CheckerResult Scale(CheckerReal d, int n) {
 
 // The digit string D, one digit at a time: D := D·10, then D := D + digit,
 // each rounded. Once D overflows it stays lost; the digits are still read.
-struct DigitString {
-  CheckerResult d = kCheckerZero;
-
+// While D·10 + digit has at most 40 significant bits both steps are exact,
+// so D is kept as an integer until then: the same value, without the
+// rounding arithmetic for the digits of every usual answer.
+class DigitString {
+ public:
   void Append(int digit) {
-    if (!d) return;
-    d = Multiply(*d, kCheckerTen);
-    if (d) d = Add(*d, CheckerFromInteger(static_cast<uint64_t>(digit)));
+    if (exact_) {
+      const uint64_t next = whole_ * 10 + static_cast<uint64_t>(digit);
+      if (next < kExactLimit) {
+        whole_ = next;
+        return;
+      }
+      exact_ = false;
+      d_ = CheckerFromInteger(whole_);
+    }
+    if (!d_) return;
+    d_ = Multiply(*d_, kCheckerTen);
+    if (d_) d_ = Add(*d_, CheckerFromInteger(static_cast<uint64_t>(digit)));
   }
+
+  CheckerResult value() const { return exact_ ? CheckerResult(CheckerFromInteger(whole_)) : d_; }
+
+ private:
+  static constexpr uint64_t kExactLimit = uint64_t{1} << CheckerReal::kSignificandBits;
+  bool exact_ = true;
+  uint64_t whole_ = 0;
+  CheckerResult d_;
 };
 
 }  // namespace
@@ -117,13 +147,15 @@ ParsedNumber parse_number(std::string_view text) {
     if (x > kExponentLimit) return fail();  // 7.4
     if (x_negative) x = -x;
   }
+  // 9. Nothing may be left. Tested in front of 8: both fail at the same
+  // place, and a text with a unit behind its number then costs no scaling.
+  if (!exhausted()) return fail();
   // 8. Value D · 10^(X − F), within range.
   int64_t power = x - fraction_digits;
-  if (!digits.d || power < kLowestPower || power > kHighestPower) return fail();
-  CheckerResult value = Scale(*digits.d, static_cast<int>(power));
+  const CheckerResult d = digits.value();
+  if (!d || power < kLowestPower || power > kHighestPower) return fail();
+  CheckerResult value = Scale(*d, static_cast<int>(power));
   if (!value) return fail();
-  // 9. Nothing may be left.
-  if (!exhausted()) return fail();
   return {negative ? Negate(*value) : *value, 0};
 }
 

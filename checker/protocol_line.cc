@@ -12,10 +12,18 @@ std::string MakeProtocolLine(std::string_view key_line, std::string_view sheet_l
 }
 
 std::string ProtocolLineFor(std::string_view sheet_line, bool accepted) {
-  if (accepted) return std::string(sheet_line);
-  std::string protocol_line(1, wrong_mark);
-  protocol_line.append(sheet_line.substr(0, kMaxLineLength - 1));
+  std::string protocol_line;
+  ProtocolLineFor(sheet_line, accepted, protocol_line);
   return protocol_line;
+}
+
+void ProtocolLineFor(std::string_view sheet_line, bool accepted, std::string& line) {
+  if (accepted) {
+    line.assign(sheet_line);
+    return;
+  }
+  line.assign(1, wrong_mark);
+  line.append(sheet_line.substr(0, kMaxLineLength - 1));
 }
 
 }  // namespace zorbi

@@ -19,5 +19,7 @@ std::string MakeProtocolLine(std::string_view key_line, std::string_view sheet_l
 
 // The protocol line of a pair whose verdict is known.
 std::string ProtocolLineFor(std::string_view sheet_line, bool accepted);
+// The same into `line`, whose room is kept from pair to pair.
+void ProtocolLineFor(std::string_view sheet_line, bool accepted, std::string& line);
 
 }  // namespace zorbi

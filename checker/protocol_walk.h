@@ -37,15 +37,32 @@ struct JudgedPair {
 // are the ones of a run, and any in-memory pair will do as well. After each
 // pair's protocol line is written, `on_pair` sees the pair as it was judged,
 // for whoever wants more than the protocol tells.
+namespace protocol_walk_detail {
+
+// The next line of `source` into `line`: through ReadLine(line) where the
+// source has it, so that the room of the line is kept from line to line.
+template <typename LineSource>
+void ReadInto(LineSource& source, std::string& line) {
+  if constexpr (requires { source.ReadLine(line); }) {
+    source.ReadLine(line);
+  } else {
+    line = source.ReadLine();
+  }
+}
+
+}  // namespace protocol_walk_detail
+
 template <typename KeySource, typename SheetSource, typename LineSink, typename PairObserver>
 ProtocolOutcome WriteProtocol(KeySource& key, SheetSource& sheet, LineSink& protocol, PairObserver&& on_pair) {
+  using protocol_walk_detail::ReadInto;
   std::string key_line;
   std::string sheet_line;
+  std::string protocol_line;
 
   // Head copy: the key up to and including its first marker line.
   bool key_marker_seen = false;
   while (!key.AtEnd() && !key_marker_seen) {
-    key_line = key.ReadLine();
+    ReadInto(key, key_line);
     protocol.WriteLine(key_line);
     key_marker_seen = ContainsMarkerProbe(key_line);
   }
@@ -53,7 +70,7 @@ ProtocolOutcome WriteProtocol(KeySource& key, SheetSource& sheet, LineSink& prot
   // Sheet skip: the sheet up to and including its first marker line.
   bool sheet_marker_seen = false;
   while (!sheet.AtEnd() && !sheet_marker_seen) {
-    sheet_line = sheet.ReadLine();
+    ReadInto(sheet, sheet_line);
     sheet_marker_seen = ContainsMarkerProbe(sheet_line);
   }
 
@@ -79,14 +96,14 @@ ProtocolOutcome WriteProtocol(KeySource& key, SheetSource& sheet, LineSink& prot
       outcome.end = WalkEnd::kSheetMarker;
       return outcome;
     }
-    sheet_line = sheet.ReadLine();
+    ReadInto(sheet, sheet_line);
     sheet_marker_seen = ContainsMarkerProbe(sheet_line);
-    key_line = key.ReadLine();
+    ReadInto(key, key_line);
     key_marker_seen = ContainsMarkerProbe(key_line);
     LineReading key_reading = read_line_value(key_line);
     LineReading sheet_reading = read_line_value(sheet_line);
     bool accepted = values_accepted(key_reading.value, sheet_reading.value);
-    std::string protocol_line = ProtocolLineFor(sheet_line, accepted);
+    ProtocolLineFor(sheet_line, accepted, protocol_line);
     protocol.WriteLine(protocol_line);
     ++outcome.pairs_judged;
     on_pair(JudgedPair{key_line, sheet_line, key_reading, sheet_reading, accepted, protocol_line});

@@ -1,6 +1,7 @@
 #include "class/csv.h"
 
 #include <algorithm>
+#include <array>
 
 #include "class/utf8_text.h"
 
@@ -112,13 +113,32 @@ namespace {
 
 // One cell behind the others: quoted where it holds a comma, a quote, a line
 // end or blanks at its ends; made valid UTF-8 first where it is not ASCII.
+// What a byte asks of its cell: to be made valid UTF-8, to be quoted.
+constexpr unsigned char kNotAscii = 1;
+constexpr unsigned char kQuoted = 2;
+constexpr auto kCellByte = [] {
+  std::array<unsigned char, 256> kinds{};
+  for (int byte = 0x80; byte < 0x100; ++byte) kinds[byte] = kNotAscii;
+  for (char c : {',', '"', '\r', '\n'}) kinds[static_cast<unsigned char>(c)] = kQuoted;
+  return kinds;
+}();
+
+void AppendMadeCell(std::string& line, std::string_view cell, unsigned char kinds);
+
 void AppendCell(std::string& line, std::string_view cell) {
-  bool ascii = true;
-  bool quote = !cell.empty() && (cell.front() == ' ' || cell.back() == ' ');
-  for (char c : cell) {
-    ascii = ascii && static_cast<unsigned char>(c) < 0x80;
-    quote = quote || c == ',' || c == '"' || c == '\r' || c == '\n';
+  unsigned char kinds = 0;
+  for (char c : cell) kinds |= kCellByte[static_cast<unsigned char>(c)];
+  // Most cells are plain ASCII that needs no quotes.
+  if (kinds == 0 && (cell.empty() || (cell.front() != ' ' && cell.back() != ' '))) {
+    line.append(cell);
+    return;
   }
+  AppendMadeCell(line, cell, kinds);
+}
+
+void AppendMadeCell(std::string& line, std::string_view cell, unsigned char kinds) {
+  const bool ascii = (kinds & kNotAscii) == 0;
+  const bool quote = (kinds & kQuoted) != 0 || (!cell.empty() && (cell.front() == ' ' || cell.back() == ' '));
   std::string valid;
   if (!ascii) {
     valid = ValidUtf8(cell);
@@ -140,13 +160,18 @@ void AppendCell(std::string& line, std::string_view cell) {
 
 std::string CsvLine(std::initializer_list<std::string_view> cells) {
   std::string line;
+  CsvLine(cells, line);
+  return line;
+}
+
+void CsvLine(std::initializer_list<std::string_view> cells, std::string& line) {
+  line.clear();
   bool first = true;
   for (std::string_view cell : cells) {
     if (!first) line.push_back(',');
     first = false;
     AppendCell(line, cell);
   }
-  return line;
 }
 
 std::string InertCell(std::string_view text) {

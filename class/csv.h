@@ -32,6 +32,8 @@ char GuessCsvSeparator(std::string_view header);
 // UTF-8 and quoted where it holds a comma, a quote, a line end or blanks at
 // its ends.
 std::string CsvLine(std::initializer_list<std::string_view> cells);
+// The same into `line`, whose room is kept from record to record.
+void CsvLine(std::initializer_list<std::string_view> cells, std::string& line);
 
 // A cell that came from a student: text that a spreadsheet would take for a
 // formula (beginning with "=", "+", "-" or "@", and not a plain number with

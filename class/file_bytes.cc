@@ -72,23 +72,23 @@ std::string ReadFileWhole(const std::string& path, std::size_t limit, uint16_t s
 void CopyLinesInto(const std::string& path, TextWriter& out, uint16_t segment) {
   ReadFile file(path, segment);
   file.Open();
-  std::string line;
-  for (std::string_view piece; !(piece = file.Read()).empty();) {
-    line.append(piece);
-    std::size_t start = 0;
-    for (std::size_t end; (end = line.find("\r\n", start)) != std::string::npos; start = end + 2)
-      out.WriteLine(std::string_view(line).substr(start, end - start));
-    line.erase(0, start);
-  }
+  // The file's lines are whole, CR LF behind each: its bytes are the lines.
+  for (std::string_view piece; !(piece = file.Read()).empty();) out.WriteLines(piece);
   file.Close();
 }
 
 bool SameFileBytes(const std::string& first, const std::string& second) {
+  std::error_code error;
+  std::uintmax_t length = std::filesystem::file_size(first, error);
+  if (error) return false;
+  return SameFileBytes(first, static_cast<std::int64_t>(length), second);
+}
+
+bool SameFileBytes(const std::string& first, std::int64_t first_length, const std::string& second) {
   // Files of different lengths differ without a byte read.
-  std::error_code error_a, error_b;
-  std::uintmax_t length_a = std::filesystem::file_size(first, error_a);
-  std::uintmax_t length_b = std::filesystem::file_size(second, error_b);
-  if (error_a || error_b || length_a != length_b) return false;
+  std::error_code error;
+  std::uintmax_t second_length = std::filesystem::file_size(second, error);
+  if (error || static_cast<std::uintmax_t>(first_length) != second_length) return false;
   ReadFile a(first, 0), b(second, 0);
   if (!a.Open(false) || !b.Open(false)) return false;
   // Pieces of a regular file come whole up to its end, so the two line up.

@@ -21,5 +21,7 @@ void CopyLinesInto(const std::string& path, TextWriter& out, uint16_t segment);
 // be opened (a failed read stops). Reads both in pieces, so any size passes
 // in constant memory.
 bool SameFileBytes(const std::string& first, const std::string& second);
+// The same for a `first` known to be a regular file of `first_length` bytes.
+bool SameFileBytes(const std::string& first, std::int64_t first_length, const std::string& second);
 
 }  // namespace zorbi

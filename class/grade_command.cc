@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <map>
+#include <optional>
 #include <set>
 #include <string_view>
 #include <system_error>
@@ -17,6 +18,7 @@
 #include "class/sheet_matching.h"
 #include "class/student_grading.h"
 #include "class/student_id.h"
+#include "common/platform.h"
 #include "common/text_file.h"
 #include "common/write_all.h"
 #include "generator/variant_line_table.h"
@@ -145,10 +147,11 @@ int RunGradeCommand(const std::vector<std::string>& arguments) {
   }
   for (const Student& student : students) {
     const std::string sheet = folder.sheet(student.id);
-    const FileKind kind = KindOfFile(sheet);
-    if (kind == FileKind::kSymbolicLink) {
+    const PathStatus status = StatusOfPath(sheet);
+    if (status.kind == PathKind::kSymbolicLink) {
       left_out.push_back(sheet + ": a symbolic link, not read");
-    } else if (kind == FileKind::kRegular && !SameFileBytes(sheet, folder.print_copy(student.id))) {
+    } else if (status.kind == PathKind::kRegular &&
+               !SameFileBytes(sheet, status.length, folder.print_copy(student.id))) {
       // Replaced by the filled-in one: it differs from the print copy.
       sheets_of[student.id].insert(sheets_of[student.id].begin(), sheet);
     }
@@ -176,7 +179,10 @@ int RunGradeCommand(const std::vector<std::string>& arguments) {
   results.WriteLine(CsvLine({"id", "label", "key value", "student text", "value read", "deviation %", "accepted",
                              "reason"}));
   std::vector<GradeRow> rows;
+  rows.reserve(students.size());
+  StudentGrader grader(results, part);
   int graded = 0;
+  const std::string kLinkInPlace = "left out: a symbolic link in place of the student's folder or of his protocol";
   for (const Student& student : students) {
     GradeRow row;
     row.student = student;
@@ -188,13 +194,21 @@ int RunGradeCommand(const std::vector<std::string>& arguments) {
       row.status = "left out: " + std::to_string(sheets.size()) + " sheets returned (" + Joined(sheets, ", ") + ")";
       left_out.push_back(student.id + ": " + std::to_string(sheets.size()) + " sheets, none judged: " +
                          Joined(sheets, ", "));
-    } else if (real_folders.count(student.id) == 0 || IsSymbolicLink(folder.protocol(student.id))) {
-      row.status = "left out: a symbolic link in place of the student's folder or of his protocol";
+    } else if (real_folders.count(student.id) == 0) {
+      row.status = kLinkInPlace;
       left_out.push_back(folder.student(student.id) + ": " + row.status);
     } else {
       sheet_path = sheets.front();
     }
-    if (sheet_path.empty()) {
+    std::optional<StudentGrade> judged;
+    if (!sheet_path.empty()) {
+      judged = grader.Grade(folder, student, sheet_path);
+      if (!judged) {  // a link in the place of the protocol: nothing was written
+        row.status = kLinkInPlace;
+        left_out.push_back(folder.student(student.id) + ": " + row.status);
+      }
+    }
+    if (!judged) {
       row.total = static_cast<int>(LineTableFor(student.variant).output_rows.size());
       grades.WriteLine(CsvLine({student.id, student.name, std::to_string(static_cast<int>(student.variant)), "0",
                                 std::to_string(row.total), row.status, "", ""}));
@@ -202,8 +216,7 @@ int RunGradeCommand(const std::vector<std::string>& arguments) {
       continue;
     }
 
-    BeginReportSection(part, student);
-    StudentGrade grade = GradeStudent(folder, student, sheet_path, results, part);
+    const StudentGrade& grade = *judged;
     ++graded;
     row.graded = true;
     row.accepted = grade.accepted;

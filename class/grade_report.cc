@@ -32,11 +32,11 @@ constexpr std::string_view kStyle =
     "#grades td{border:none;padding:.1em .5em;text-align:left}"
     "#grades td::before{content:attr(data-label) \": \";font-weight:bold}}";
 
-// A cell of the class table; `label` heads it where a phone shows the row as a card.
-std::string Cell(const char* label, const std::string& html, const char* cell_class = nullptr) {
-  std::string cell = std::string("<td data-label=\"") + label + "\"";
-  if (cell_class) cell += std::string(" class=\"") + cell_class + "\"";
-  return cell + ">" + html + "</td>";
+// A cell of the class table behind the others in `row`; `label` heads it
+// where a phone shows the row as a card.
+void AppendCell(std::string& row, std::string_view label, std::string_view html, std::string_view cell_class) {
+  row.append("<td data-label=\"").append(label).append("\" class=\"").append(cell_class).append("\">");
+  row.append(html).append("</td>");
 }
 
 }  // namespace
@@ -49,7 +49,9 @@ void BeginReportSection(LineSink& part, const Student& student) {
 
 void WriteReportLine(LineSink& part, std::string_view protocol_line) {
   if (NeedsHtmlEscape(protocol_line)) {
-    part.WriteLine(HtmlText(protocol_line));
+    std::string html;
+    AppendHtmlText(html, protocol_line);
+    part.WriteLine(html);
   } else {
     part.WriteLine(protocol_line);
   }
@@ -57,7 +59,7 @@ void WriteReportLine(LineSink& part, std::string_view protocol_line) {
 
 void WriteMarkedReportLine(LineSink& part, std::string_view protocol_line, const ResultExplanation& why) {
   if (!protocol_line.empty() && protocol_line.front() == wrong_mark) protocol_line.remove_prefix(1);
-  std::string shown = protocol_line.empty() ? "(" + why.label + ")" : std::string(protocol_line);
+  std::string shown = protocol_line.empty() ? "(" + std::string(why.label) + ")" : std::string(protocol_line);
   part.WriteLine("<mark>\xE2\x96\x88" + HtmlText(shown) + "</mark> <span class=\"why\">" + HtmlText(why.reason) +
                  "; key: " + HtmlText(why.key_value) + "</span>");
 }
@@ -69,9 +71,12 @@ void EndReportSection(LineSink& part, const GradeRow& row) {
   part.WriteLine("</section>");
 }
 
-void WriteResultRow(LineSink& results, const std::string& id, const ResultExplanation& why, bool accepted) {
-  results.WriteLine(CsvLine({id, why.label, why.key_value, InertCell(why.student_text), why.value_read,
-                             why.deviation, accepted ? "yes" : "no", why.reason}));
+void WriteResultRow(LineSink& results, std::string_view id, const ResultExplanation& why, bool accepted,
+                    std::string& row) {
+  CsvLine({id, why.label, why.key_value, InertCell(why.student_text), why.value_read, why.deviation,
+           accepted ? "yes" : "no", why.reason},
+          row);
+  results.WriteLine(row);
 }
 
 void WriteReport(const ClassFolder& folder, const std::vector<GradeRow>& rows,
@@ -89,18 +94,26 @@ void WriteReport(const ClassFolder& folder, const std::vector<GradeRow>& rows,
   page.WriteLine(
       "<thead><tr><th>Name</th><th>id</th><th>Variant</th><th>Accepted</th><th>Total</th><th>Status</th>"
       "<th>Wrong results</th></tr></thead><tbody>");
+  std::string line;
+  std::string name;
   for (const GradeRow& row : rows) {
     const Student& student = row.student;
-    std::string name = row.graded ? "<a href=\"#s-" + HtmlText(student.id) + "\">" + HtmlText(student.name) + "</a>"
-                                  : HtmlText(student.name);
+    const std::string id = HtmlText(student.id);
+    name.clear();
+    if (row.graded) name.append("<a href=\"#s-").append(id).append("\">");
+    name.append(HtmlText(student.name));
+    if (row.graded) name.append("</a>");
     bool complete = row.graded && row.accepted == row.total;
-    page.WriteLine(std::string("<tr class=\"student") + (complete ? "" : " incomplete") + "\">" +
-                   Cell("Name", name, "name") + Cell("id", HtmlText(student.id), "id") +
-                   Cell("Variant", std::to_string(static_cast<int>(student.variant)), "number variant") +
-                   Cell("Accepted", std::to_string(row.accepted), "number accepted") +
-                   Cell("Total", std::to_string(row.total), "number total") +
-                   Cell("Status", HtmlText(row.status), "status") + Cell("Wrong results", HtmlText(row.wrong), "wrong") +
-                   "</tr>");
+    line.assign("<tr class=\"student").append(complete ? "" : " incomplete").append("\">");
+    AppendCell(line, "Name", name, "name");
+    AppendCell(line, "id", id, "id");
+    AppendCell(line, "Variant", std::to_string(static_cast<int>(student.variant)), "number variant");
+    AppendCell(line, "Accepted", std::to_string(row.accepted), "number accepted");
+    AppendCell(line, "Total", std::to_string(row.total), "number total");
+    AppendCell(line, "Status", HtmlText(row.status), "status");
+    AppendCell(line, "Wrong results", HtmlText(row.wrong), "wrong");
+    line.append("</tr>");
+    page.WriteLine(line);
   }
   page.WriteLine("</tbody></table></div>");
   if (!left_out.empty()) {

@@ -28,8 +28,9 @@ void WriteReportLine(LineSink& part, std::string_view protocol_line);
 void WriteMarkedReportLine(LineSink& part, std::string_view protocol_line, const ResultExplanation& why);
 void EndReportSection(LineSink& part, const GradeRow& row);
 
-// One row of results.csv.
-void WriteResultRow(LineSink& results, const std::string& id, const ResultExplanation& why, bool accepted);
+// One row of results.csv, made in `row`, room kept from row to row.
+void WriteResultRow(LineSink& results, std::string_view id, const ResultExplanation& why, bool accepted,
+                    std::string& row);
 
 // The whole page: the table of `rows`, the sheets left out, then the sections
 // that `part_path` holds.

@@ -28,23 +28,39 @@ std::string HtmlText(std::string_view text) {
   // Most lines are plain ASCII with nothing to escape.
   if (!NeedsHtmlEscape(text)) return std::string(text);
   std::string html;
-  for (char c : ValidUtf8(text)) {
+  AppendHtmlText(html, text);
+  return html;
+}
+
+void AppendHtmlText(std::string& html, std::string_view text) {
+  std::string valid;
+  for (char c : text) {
+    if (static_cast<unsigned char>(c) >= 0x80) {
+      valid = ValidUtf8(text);
+      text = valid;
+      break;
+    }
+  }
+  // Runs of bytes that stand as they are (the characters of valid UTF-8
+  // beyond ASCII among them) are appended whole.
+  std::size_t run = 0;
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    const char c = text[i];
+    const unsigned char byte = static_cast<unsigned char>(c);
+    if (kPlainBytes[byte] || byte >= 0x7F || c == '\t') continue;
+    html.append(text.substr(run, i - run));
+    run = i + 1;
     switch (c) {
       case '&': html.append("&amp;"); break;
       case '<': html.append("&lt;"); break;
       case '>': html.append("&gt;"); break;
       case '"': html.append("&quot;"); break;
       case '\'': html.append("&#39;"); break;
-      default:
-        // Control characters other than the tab would make the page invalid.
-        if (static_cast<unsigned char>(c) < 0x20 && c != '\t') {
-          html.append("\xEF\xBF\xBD");
-        } else {
-          html.push_back(c);
-        }
+      // Control characters other than the tab would make the page invalid.
+      default: html.append("\xEF\xBF\xBD");
     }
   }
-  return html;
+  html.append(text.substr(run));
 }
 
 }  // namespace zorbi

@@ -19,7 +19,9 @@ PrintPage::PrintPage(const ClassFolder& folder) : folder_(folder), page_(folder.
 
 void PrintPage::EscapedLines::WriteLine(std::string_view text) {
   if (NeedsHtmlEscape(text)) {
-    page_.WriteLine(HtmlText(text));
+    line_.clear();
+    AppendHtmlText(line_, text);
+    page_.WriteLine(line_);
   } else {
     page_.WriteLine(text);
   }

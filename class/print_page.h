@@ -33,6 +33,7 @@ class PrintPage {
 
    private:
     TextWriter& page_;
+    std::string line_;  // an escaped line, room kept from line to line
   };
 
   const ClassFolder& folder_;

@@ -62,7 +62,10 @@ ResultExplanation ExplainResult(std::string_view key_line, std::string_view shee
   explanation.student_text = TextBehindEquals(sheet_line);
 
   if (student.number_read) explanation.value_read = Shown(student.value, 6);
-  if (student.number_read && !key.value.IsZero()) {
+  if (student.number_read && !key.value.IsZero() && student.value == key.value) {
+    // The key's own value, as most accepted answers are: a difference of zero.
+    explanation.deviation = "+0.0";
+  } else if (student.number_read && !key.value.IsZero()) {
     CheckerResult difference = Subtract(student.value, key.value);
     CheckerResult ratio = difference ? Divide(*difference, key.value) : CheckerResult();
     static const CheckerReal kHundred = CheckerFromInteger(100);

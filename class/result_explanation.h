@@ -9,13 +9,14 @@
 
 namespace zorbi {
 
+// The texts taken from the lines are views of them: valid while the lines are.
 struct ResultExplanation {
-  std::string label;         // the key line's label
-  std::string key_value;     // the number the key shows
-  std::string student_text;  // what the student wrote behind the "="
-  std::string value_read;    // the number the checker read from it; empty when none
-  std::string deviation;     // from the key's value in %, empty when it has no meaning
-  std::string reason;        // empty when accepted
+  std::string_view label;         // the key line's label
+  std::string_view key_value;     // the number the key shows
+  std::string_view student_text;  // what the student wrote behind the "="
+  std::string value_read;         // the number the checker read from it; empty when none
+  std::string deviation;          // from the key's value in %, empty when it has no meaning
+  std::string_view reason;        // empty when accepted
 };
 
 // The text in front of a line's first "=", blanks at both ends removed.

@@ -1,6 +1,5 @@
 #include "class/student_grading.h"
 
-#include <deque>
 #include <string_view>
 
 #include "checker/protocol_walk.h"
@@ -15,69 +14,75 @@ constexpr uint16_t kKeySegment = 0x0011;
 constexpr uint16_t kSheetSegment = 0x0012;
 constexpr uint16_t kProtocolSegment = 0x0013;
 
-// More head lines than any key has; a template may be longer, and only the
-// lines in front of the sheet's first marker line that a key could match are kept.
-constexpr std::size_t kKeptHeadLines = 64;
-
 // A line source that counts its lines and keeps the last lines up to its
 // first marker line: the key's head, the end of the sheet's head.
 class RecordingSource {
  public:
-  explicit RecordingSource(TextReader& reader) : reader_(reader) {}
+  RecordingSource(TextReader& reader, HeadLines& head) : reader_(reader), head_(head) { head_.Clear(); }
 
   bool AtEnd() { return reader_.AtEnd(); }
-  std::string ReadLine() {
-    std::string line = reader_.ReadLine();
+  void ReadLine(std::string& line) {
+    reader_.ReadLine(line);
     ++lines_read_;
     if (!marker_seen_) {
-      head_.push_back(line);
-      if (head_.size() > kKeptHeadLines) head_.pop_front();
+      head_.Add(line);
       marker_seen_ = ContainsMarkerProbe(line);
     }
-    return line;
   }
 
   int lines_read() const { return lines_read_; }
   bool marker_seen() const { return marker_seen_; }
-  const std::deque<std::string>& head() const { return head_; }
+  const HeadLines& head() const { return head_; }
 
  private:
   TextReader& reader_;
+  HeadLines& head_;
   int lines_read_ = 0;
   bool marker_seen_ = false;
-  std::deque<std::string> head_;
 };
 
 // True when the sheet's lines in front of its marker end with the key's head:
 // the same variant and the same given values.
-bool SameGivenValues(const std::deque<std::string>& key_head, const std::deque<std::string>& sheet_head) {
+bool SameGivenValues(const HeadLines& key_head, const HeadLines& sheet_head) {
   if (sheet_head.size() < key_head.size()) return false;
-  return std::equal(key_head.begin(), key_head.end(), sheet_head.end() - static_cast<long>(key_head.size()));
+  const std::size_t offset = sheet_head.size() - key_head.size();
+  for (std::size_t i = 0; i < key_head.size(); ++i)
+    if (key_head[i] != sheet_head[offset + i]) return false;
+  return true;
 }
 
 }  // namespace
 
-StudentGrade GradeStudent(const ClassFolder& folder, const Student& student, const std::string& sheet_path,
-                          LineSink& results, LineSink& report) {
+void HeadLines::Add(const std::string& line) {
+  lines_[next_].assign(line);
+  next_ = (next_ + 1) % kKept;
+  if (size_ < kKept) ++size_;
+}
+
+std::optional<StudentGrade> StudentGrader::Grade(const ClassFolder& folder, const Student& student,
+                                                 const std::string& sheet_path) {
   StudentGrade grade;
   TextReader key_file(folder.key(student.id), kKeySegment);
   TextReader sheet_file(sheet_path, kSheetSegment);
   TextWriter protocol(folder.protocol(student.id), kProtocolSegment);
   key_file.Open();
-  sheet_file.Open();
-  protocol.CreateRefusingLink();
+  sheet_file.OpenRegularFile();  // the matching of the sheets found it a regular file
+  if (!protocol.CreateUnlessLink()) return std::nullopt;
+  LineSink& report = report_;
+  BeginReportSection(report, student);
 
-  RecordingSource key(key_file);
-  RecordingSource sheet(sheet_file);
+  RecordingSource key(key_file, key_head_);
+  RecordingSource sheet(sheet_file, sheet_head_);
   int pairs = 0;
   int first_shifted_line = 0;
   bool key_results_ended = false;
+  auto write_key_head = [&] {
+    for (std::size_t i = 0; i < key.head().size(); ++i) WriteReportLine(report, key.head()[i]);
+  };
   auto on_pair = [&](const JudgedPair& pair) {
     const std::string& key_line = pair.key_line;
     const std::string& sheet_line = pair.sheet_line;
-    if (pairs++ == 0) {
-      for (const std::string& line : key.head()) WriteReportLine(report, line);
-    }
+    if (pairs++ == 0) write_key_head();
     bool key_marker = ContainsMarkerProbe(key_line);
     bool sheet_marker = ContainsMarkerProbe(sheet_line);
     key_results_ended = key_marker;
@@ -88,32 +93,30 @@ StudentGrade GradeStudent(const ClassFolder& folder, const Student& student, con
       return;
     }
     ResultExplanation why = ExplainResult(key_line, sheet_line, pair.key, pair.sheet, pair.accepted);
-    WriteResultRow(results, student.id, why, pair.accepted);
+    WriteResultRow(results_, student.id, why, pair.accepted, row_);
     ++grade.total;
     if (pair.accepted) {
       ++grade.accepted;
       WriteReportLine(report, pair.protocol_line);
     } else {
-      grade.wrong_labels.push_back(why.label);
+      grade.wrong_labels.emplace_back(why.label);
       WriteMarkedReportLine(report, pair.protocol_line, why);
     }
   };
   WriteProtocol(key, sheet, protocol, on_pair);
-  if (pairs == 0) {
-    for (const std::string& line : key.head()) WriteReportLine(report, line);
-  }
+  if (pairs == 0) write_key_head();
 
   // The key's results that no line of the sheet met.
   int not_judged = 0;
   if (key.marker_seen()) {
     while (!key_results_ended && !key_file.AtEnd()) {
-      std::string key_line = key_file.ReadLine();
-      if (ContainsMarkerProbe(key_line)) break;
-      ResultExplanation why = ExplainResult(key_line, "", false);
+      key_file.ReadLine(line_);
+      if (ContainsMarkerProbe(line_)) break;
+      ResultExplanation why = ExplainResult(line_, "", false);
       why.reason = kNotJudged;
-      WriteResultRow(results, student.id, why, false);
+      WriteResultRow(results_, student.id, why, false, row_);
       WriteMarkedReportLine(report, "", why);
-      grade.wrong_labels.push_back(why.label);
+      grade.wrong_labels.emplace_back(why.label);
       ++grade.total;
       ++not_judged;
     }

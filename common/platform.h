@@ -31,6 +31,10 @@ inline constexpr int kErrorSymbolicLink = -1;
 
 // Opens an existing file for reading. A directory in its place is refused.
 int OpenFileForReading(const std::string& path, HostFile* file);
+// The same for a path that a status query has just found to be a regular
+// file: the directory test is left out where it takes a query of its own
+// (a directory put there since fails at the first read).
+int OpenRegularFileForReading(const std::string& path, HostFile* file);
 // Creates the file for writing; an existing file of that name is emptied.
 int CreateFileForWriting(const std::string& path, HostFile* file);
 // As CreateFileForWriting, except that a symbolic link in the place of the
@@ -69,6 +73,15 @@ int CloseFile(HostFile file);
 
 // True when `path` names an existing folder.
 bool IsDirectory(const std::string& path);
+
+// What `path` names, a symbolic link at its end not followed, and the length
+// of a regular file (0 for anything else): one query of the host.
+enum class PathKind { kMissing, kRegular, kFolder, kSymbolicLink, kOther };
+struct PathStatus {
+  PathKind kind = PathKind::kMissing;
+  std::int64_t length = 0;
+};
+PathStatus StatusOfPath(const std::string& path);
 
 // Opens the null device onto any of standard input, output and error that is
 // closed, so that no file a program opens takes their place (a failure line

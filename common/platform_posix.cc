@@ -53,6 +53,10 @@ int OpenFileForReading(const std::string& path, HostFile* file) {
   return S_ISDIR(info.st_mode) ? EISDIR : 0;
 }
 
+int OpenRegularFileForReading(const std::string& path, HostFile* file) {
+  return OpenRetrying(path, O_RDONLY, file);
+}
+
 int CreateFileForWriting(const std::string& path, HostFile* file) {
   return OpenRetrying(path, O_WRONLY | O_CREAT | O_TRUNC, file);
 }
@@ -169,6 +173,15 @@ int CloseFile(HostFile file) {
 bool IsDirectory(const std::string& path) {
   struct stat info;
   return ::stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
+}
+
+PathStatus StatusOfPath(const std::string& path) {
+  struct stat info;
+  if (::lstat(path.c_str(), &info) != 0) return {};
+  if (S_ISLNK(info.st_mode)) return {PathKind::kSymbolicLink, 0};
+  if (S_ISDIR(info.st_mode)) return {PathKind::kFolder, 0};
+  if (S_ISREG(info.st_mode)) return {PathKind::kRegular, static_cast<std::int64_t>(info.st_size)};
+  return {PathKind::kOther, 0};
 }
 
 void EnsureStandardStreams() {

@@ -13,6 +13,8 @@
 #include <unistd.h>
 
 #include <cstdlib>
+#include <filesystem>
+#include <system_error>
 #include <vector>
 
 #include "common/failure_stop.h"
@@ -86,6 +88,8 @@ int OpenFileForReading(const std::string& path, HostFile* file) {
   // ERROR_ACCESS_DENIED, as on POSIX.
   return Open(path, GENERIC_READ, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, file);
 }
+
+int OpenRegularFileForReading(const std::string& path, HostFile* file) { return OpenFileForReading(path, file); }
 
 int CreateFileForWriting(const std::string& path, HostFile* file) {
   return Open(path, GENERIC_WRITE, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, file);
@@ -211,6 +215,18 @@ int CloseFile(HostFile file) {
 bool IsDirectory(const std::string& path) {
   DWORD attributes = GetFileAttributesA(path.c_str());
   return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
+}
+
+PathStatus StatusOfPath(const std::string& path) {
+  std::error_code error;
+  const std::filesystem::file_status status = std::filesystem::symlink_status(path, error);
+  if (std::filesystem::is_symlink(status)) return {PathKind::kSymbolicLink, 0};
+  if (std::filesystem::is_directory(status)) return {PathKind::kFolder, 0};
+  if (std::filesystem::is_regular_file(status)) {
+    const std::uintmax_t length = std::filesystem::file_size(path, error);
+    return {PathKind::kRegular, error ? 0 : static_cast<std::int64_t>(length)};
+  }
+  return std::filesystem::exists(status) ? PathStatus{PathKind::kOther, 0} : PathStatus{};
 }
 
 void EnsureStandardStreams() {

@@ -1,6 +1,8 @@
 #include "common/text_file.h"
 
 #include <algorithm>
+#include <array>
+#include <bit>
 #include <cstring>
 #include <vector>
 
@@ -54,6 +56,37 @@ std::string TakeBackPendingEntries(const std::string& failed_path) {
 
 bool IsLineEnd(char c) { return c == '\r' || c == '\n'; }
 
+// The bytes that end the text of a line: CR, LF and the Ctrl-Z.
+constexpr auto kEndsLineText = [] {
+  std::array<bool, 256> ends{};
+  ends[static_cast<unsigned char>('\r')] = ends[static_cast<unsigned char>('\n')] = true;
+  ends[static_cast<unsigned char>(kCtrlZ)] = true;
+  return ends;
+}();
+
+// The first byte in [p, stop) that ends the text of a line, else stop.
+// Eight bytes at a time: for a word x, (x - 0x01..01) & ~x & 0x80..80 has its
+// lowest set bit in the first zero byte of x (a borrow can mark bytes only
+// above one that is zero), so the lowest bit over the three bytes sought is
+// the first of them.
+const char* FindEndOfLineText(const char* p, const char* stop) {
+  if constexpr (std::endian::native == std::endian::little) {
+    constexpr uint64_t kOnes = 0x0101010101010101;
+    constexpr uint64_t kHighs = 0x8080808080808080;
+    auto zero_bytes = [](uint64_t x) { return (x - kOnes) & ~x & kHighs; };
+    while (stop - p >= 8) {
+      uint64_t word;
+      std::memcpy(&word, p, sizeof word);
+      const uint64_t found = zero_bytes(word ^ (kOnes * '\r')) | zero_bytes(word ^ (kOnes * '\n')) |
+                             zero_bytes(word ^ (kOnes * static_cast<unsigned char>(kCtrlZ)));
+      if (found != 0) return p + (std::countr_zero(found) >> 3);
+      p += sizeof word;
+    }
+  }
+  while (p < stop && !kEndsLineText[static_cast<unsigned char>(*p)]) ++p;
+  return p;
+}
+
 }  // namespace
 
 // ---- TextReader ----
@@ -69,6 +102,11 @@ void TextReader::Fail(int error, uint16_t operation) const { StopOnFileFailure(e
 
 void TextReader::Open() {
   if (int error = OpenFileForReading(path_, &file_)) Fail(error, kOpOpen);
+  begin_ = end_ = 0;
+}
+
+void TextReader::OpenRegularFile() {
+  if (int error = OpenRegularFileForReading(path_, &file_)) Fail(error, kOpOpen);
   begin_ = end_ = 0;
 }
 
@@ -88,22 +126,27 @@ bool TextReader::AtEnd() {
 
 std::string TextReader::ReadLine() {
   std::string line;
+  ReadLine(line);
+  return line;
+}
+
+void TextReader::ReadLine(std::string& line) {
+  line.clear();
   while (Fill(kOpReadLine)) {
     const char* start = buffer_.get() + begin_;
     const char* stop = buffer_.get() + end_;
-    const char* found = std::find_if(start, stop, [](char c) { return IsLineEnd(c) || c == kCtrlZ; });
+    const char* found = FindEndOfLineText(start, stop);
     std::size_t room = kMaxLineLength - line.size();
     line.append(start, std::min(static_cast<std::size_t>(found - start), room));
     begin_ += static_cast<std::size_t>(found - start);
     if (found == stop) continue;
-    if (*found == kCtrlZ) return line;  // the Ctrl-Z stays: it ends the file
+    if (*found == kCtrlZ) return;  // the Ctrl-Z stays: it ends the file
     ++begin_;
     // CR LF, a CR alone and an LF alone each end a line: files from other
     // systems and editors read as they were meant.
     if (*found == '\r' && Fill(kOpReadLine) && buffer_[begin_] == '\n') ++begin_;
-    return line;
+    return;
   }
-  return line;
 }
 
 void TextReader::Close() {
@@ -132,6 +175,14 @@ void TextWriter::Create() {
 void TextWriter::CreateRefusingLink() {
   if (int error = CreateFileRefusingLink(path_, &file_)) Fail(error, kOpCreate);
   used_ = 0;
+}
+
+bool TextWriter::CreateUnlessLink() {
+  used_ = 0;
+  const int error = CreateFileRefusingLink(path_, &file_);
+  if (error == kErrorSymbolicLink) return false;
+  if (error != 0) Fail(error, kOpCreate);
+  return true;
 }
 
 void TextWriter::OpenAppendOrCreate() {
@@ -178,6 +229,15 @@ void TextWriter::WriteBytes(std::string_view piece) {
 }
 
 void TextWriter::WriteLine(std::string_view text) {
+  // A line that fits behind the buffered ones is copied in one piece.
+  if (text.size() + 2 <= kBufferSize - used_) {
+    char* end = buffer_.get() + used_;
+    if (!text.empty()) std::memcpy(end, text.data(), text.size());
+    end[text.size()] = '\r';
+    end[text.size() + 1] = '\n';
+    used_ += text.size() + 2;
+    return;
+  }
   WriteBytes(text);
   WriteBytes("\r\n");
 }

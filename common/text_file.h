@@ -45,10 +45,15 @@ class TextReader {
 
   // Opens the existing file. A directory in its place counts as access denied.
   void Open();
+  // Opens a file that a status query has just found to be a regular file
+  // (see OpenRegularFileForReading).
+  void OpenRegularFile();
   // True at the physical end and in front of a Ctrl-Z.
   bool AtEnd();
   // Reads one line (its first 255 characters); at the end of the file an empty line.
   std::string ReadLine();
+  // The same into `line`, whose room is kept from line to line.
+  void ReadLine(std::string& line);
   void Close();
 
  private:
@@ -78,6 +83,9 @@ class TextWriter final : public LineSink {
   // As Create, but a symbolic link in the file's place is refused (access
   // denied) and what it points to is not touched.
   void CreateRefusingLink();
+  // As CreateRefusingLink, except that a symbolic link in the file's place
+  // is no failure: false, and nothing is opened.
+  bool CreateUnlessLink();
   // Opens an existing file for writing at its end, cut first at the first
   // Ctrl-Z among its last 128 bytes, or creates a missing one. The file stays
   // locked until Close, so runs that append to one file at once write one
@@ -88,6 +96,8 @@ class TextWriter final : public LineSink {
   void OpenAppendOrCreate();
   // Writes `text` and CR LF.
   void WriteLine(std::string_view text) override;
+  // Writes `lines` as they are, their line ends included.
+  void WriteLines(std::string_view lines) { WriteBytes(lines); }
   // Passes the buffered lines to the host and closes the file.
   void Close();
 
