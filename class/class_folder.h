@@ -21,6 +21,7 @@ enum ClassFile : uint16_t {
   kReportPartFile = 0x0027,
   kReturnedFile = 0x0028,
   kShownProtocolFile = 0x0029,
+  kStandardOutput = 0x002A,
 };
 
 struct Student {
@@ -62,18 +63,30 @@ bool KeyFromPassword(Student& student);
 // The class record roster.csv (id, name, password, key, variant), in the order
 // the students were made; empty when there is none yet. A record that does
 // not read is refused with its line.
-std::vector<Student> ReadClassRecord(const ClassFolder& folder);
+// A record that went through a spreadsheet (a BOM, ";" between the cells)
+// reads as well. `length`, when given, receives the record's length in bytes
+// (0 when there is none), and `separator` the separator its rows use.
+std::vector<Student> ReadClassRecord(const ClassFolder& folder, std::int64_t* length = nullptr,
+                                     char* separator = nullptr);
 
-// The class record opened for adding students, its header written first when
-// it is new; the rows reach the file at the latest when it is closed.
+// The class record opened for adding students. Opening it takes the class's
+// lock: another run of zorbi-class new on the class waits until this one
+// has closed it. The header is written first when the record is new; Keep
+// has the rows written so far stored on the disk, so that no failure later
+// in the run takes them back.
 class ClassRecordWriter {
  public:
-  explicit ClassRecordWriter(const ClassFolder& folder);
+  // Waits for the lock; the record is created when it is missing.
+  ClassRecordWriter(const ClassFolder& folder, char separator);
+  // The record's length when the lock was taken.
+  std::int64_t length_at_open() const { return record_.length_at_open(); }
   void Add(const Student& student);
+  void Keep() { record_.KeepEntry(true); }
   void Close() { record_.Close(); }
 
  private:
   TextWriter record_;
+  char separator_;
 };
 
 // A folder of the class, made when it is missing. One that is a symbolic

@@ -11,9 +11,12 @@ PrintPage::PrintPage(const ClassFolder& folder) : folder_(folder), page_(folder.
   page_.WriteLine("<meta name=\"viewport\" content=\"width=device-width, initial-scale=1\">");
   page_.WriteLine("<title>Zadani: " + HtmlText(folder.root()) + "</title>");
   page_.WriteLine(
-      "<style>body{margin:0 1em}pre{font-family:monospace;font-size:10pt;white-space:pre-wrap;"
-      "overflow-wrap:anywhere;margin:1em 0}section{break-after:page;page-break-after:always}"
-      "section:last-child{break-after:auto;page-break-after:auto}@page{margin:15mm}</style>");
+      // 72 lines of a sheet at 8.5pt, 9.8pt apart, fill 706pt: they fit the
+      // 734pt that Letter leaves inside its margins (A4 leaves 785pt).
+      "<style>body{margin:0}pre{font-family:monospace;font-size:8.5pt;line-height:1.15;white-space:pre-wrap;"
+      "overflow-wrap:anywhere;margin:0}section{break-after:page;page-break-after:always;"
+      "break-inside:avoid;page-break-inside:avoid}"
+      "section:last-child{break-after:auto;page-break-after:auto}@page{margin:10mm}</style>");
   page_.WriteLine("</head><body>");
 }
 
@@ -27,9 +30,10 @@ void PrintPage::EscapedLines::WriteLine(std::string_view text) {
   }
 }
 
-void PrintPage::AddPrintCopy(const Student& student) {
+bool PrintPage::AddPrintCopy(const Student& student) {
   BeginSheet(student);
-  if (IsRegularFile(folder_.print_copy(student.id))) {
+  const bool found = IsRegularFile(folder_.print_copy(student.id));
+  if (found) {
     TextReader copy(folder_.print_copy(student.id), kPrintPageFile);
     copy.Open();
     while (!copy.AtEnd()) escaped_.WriteLine(copy.ReadLine());
@@ -38,6 +42,7 @@ void PrintPage::AddPrintCopy(const Student& student) {
     escaped_.WriteLine(student.name + " (" + student.id + "): print/" + student.id + ".txt is missing");
   }
   EndSheet();
+  return found;
 }
 
 void PrintPage::BeginSheet(const Student& student) {

@@ -192,6 +192,7 @@ void TextWriter::OpenAppendOrCreate() {
   if (int error = OpenFileForAppending(path_, &file_)) Fail(error, kOpAppendOrCreate);
   std::int64_t end;
   if (int error = FileLength(file_, &end)) Fail(error, kOpAppendOrCreate);
+  length_at_open_ = end;
   // The last 128 bytes are searched for a Ctrl-Z; the byte in front of them
   // is read as well, as it is the last one when the cut is at their start.
   const std::int64_t tail_start = std::max<std::int64_t>(0, end - kCtrlZTail);
@@ -211,6 +212,17 @@ void TextWriter::OpenAppendOrCreate() {
   // A file whose last line has no line end (a run was killed while writing,
   // an editor left it so) gets one, so that the entry starts on a line of its own.
   if (end > read_start && !IsLineEnd(tail[end - read_start - 1])) WriteBytes("\r\n");
+}
+
+void TextWriter::KeepEntry(bool store_on_disk) {
+  Flush(kOpWriteLine);
+  if (store_on_disk) {
+    if (int error = FlushFileToDisk(file_)) Fail(error, kOpWriteLine);
+  }
+  std::int64_t length;
+  if (int error = FileLength(file_, &length)) Fail(error, kOpWriteLine);
+  for (PendingEntry& entry : PendingEntries())
+    if (entry.writer == this) entry.kept_length = length;
 }
 
 void TextWriter::Flush(uint16_t operation) {

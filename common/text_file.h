@@ -94,6 +94,12 @@ class TextWriter final : public LineSink {
   // its length before this writer's entry; Close has the entry stored on
   // the disk before it closes the file, so that it is in when Close returns.
   void OpenAppendOrCreate();
+  // For a file opened by OpenAppendOrCreate: passes the lines written so far
+  // to the host (and, with `store_on_disk`, has them stored on the disk); a
+  // later failure of the program takes the file back only to here.
+  void KeepEntry(bool store_on_disk);
+  // The length the file had when OpenAppendOrCreate opened it.
+  std::int64_t length_at_open() const { return length_at_open_; }
   // Writes `text` and CR LF.
   void WriteLine(std::string_view text) override;
   // Writes `lines` as they are, their line ends included.
@@ -113,6 +119,7 @@ class TextWriter final : public LineSink {
   HostFile file_ = kNoFile;
   std::unique_ptr<char[]> buffer_;
   std::size_t used_ = 0;
+  std::int64_t length_at_open_ = 0;
 };
 
 }  // namespace zorbi
