@@ -120,6 +120,7 @@ class Plan {
       for (auto& [line, message] : problems_) Tell(options_.roster + ":" + std::to_string(line) + ": " + message);
       StopRefused("nothing was written; correct the roster and run again");
     }
+    for (const std::string& note : notes_) Tell(note);
     return std::move(planned_);
   }
 
@@ -199,8 +200,9 @@ class Plan {
       std::string id = base;
       for (int n = 2; taken.count(IdFolding(id)) != 0 || IdProblem(id); ++n) id = base + "-" + std::to_string(n);
       if (id != base)
-        Tell("note: " + options_.roster + ":" + std::to_string(planned.entry->line) + ": " + planned.student.name +
-             " gets the id " + id + ", since " + base + " is taken; give an id column to choose others");
+        notes_.push_back("note: " + options_.roster + ":" + std::to_string(planned.entry->line) + ": " +
+                         planned.student.name + " gets the id " + id + ", since " + base +
+                         " is taken; give an id column to choose others");
       planned.student.id = id;
       taken.emplace(IdFolding(id), Who(planned.student));
     }
@@ -238,8 +240,9 @@ class Plan {
         TakeKey(planned.student, planned.entry->line);
         taken[planned.student.key] = true;
         if (std::optional<std::string> why = NotForCommandLine(password))
-          Tell("warning: " + options_.roster + ":" + std::to_string(planned.entry->line) + ": the password of " +
-               Who(planned.student) + " " + *why + ", so zorbi-gen takes it only at its prompt (give XXX)");
+          notes_.push_back("warning: " + options_.roster + ":" + std::to_string(planned.entry->line) +
+                           ": the password of " + Who(planned.student) + " " + *why +
+                           ", so zorbi-gen takes it only at its prompt (give XXX)");
       }
     }
     if (!problems_.empty()) return;
@@ -258,6 +261,7 @@ class Plan {
   std::vector<std::pair<int, std::string>> problems_;
   std::vector<std::string> key_owner_;  // who has each key, empty when nobody
   std::vector<bool> claimed_;            // the record students that the roster names
+  std::vector<std::string> notes_;       // told once the roster is taken
 };
 
 std::string TemplatePath(const std::string& folder, ProblemVariant variant) {
