@@ -18,8 +18,9 @@ PrintPage::PrintPage(const ClassFolder& folder)
   page_.WriteLine("<meta name=\"viewport\" content=\"width=device-width, initial-scale=1\">");
   page_.WriteLine("<title>Zadani: " + HtmlText(folder.root()) + "</title>");
   page_.WriteLine(
-      // 72 lines of a sheet at 8.5pt, 9.8pt apart, fill 706pt: they fit the
-      // 734pt that Letter leaves inside its margins (A4 leaves 785pt).
+      // The 74 lines of the longest sample sheet at 8.5pt, 9.8pt apart, fill
+      // 723pt: they fit the 734pt that Letter leaves inside its margins (A4
+      // leaves 785pt), so every sheet prints on one page of either.
       "<style>body{margin:0}pre{font-family:monospace;font-size:8.5pt;line-height:1.15;white-space:pre-wrap;"
       "overflow-wrap:anywhere;margin:0}section{break-after:page;page-break-after:always;"
       "break-inside:avoid;page-break-inside:avoid}"
