@@ -449,7 +449,10 @@ bool TryNew(const NewOptions& options, const Roster& roster) {
   std::vector<bool> unfinished(record.size());
   std::size_t made_again = 0;
   for (std::size_t i = 0; i < record.size(); ++i) {
-    unfinished[i] = KindOfFile(folder.key(record[i].id)) == FileKind::kMissing;
+    // A link in place of a student's folder is left as it is, never followed.
+    const FileKind student_folder = KindOfFile(folder.student(record[i].id));
+    unfinished[i] = student_folder == FileKind::kMissing ||
+                    (student_folder == FileKind::kFolder && KindOfFile(folder.key(record[i].id)) == FileKind::kMissing);
     made_again += unfinished[i] ? 1 : 0;
   }
   for (int variant = 1; variant <= 3 && new_students + made_again > 0; ++variant) {
