@@ -12,10 +12,12 @@ LineReading read_line_value(std::string_view line) {
   std::string_view text = equals == std::string_view::npos ? line : line.substr(equals + 1);
   text = text.substr(0, value_text_limit);
   // 3. The whole text.
-  ParsedNumber parsed = parse_number(text);
+  NumberWithFront first = parse_number_and_front(text);
+  ParsedNumber parsed = first.whole;
   if (parsed.failure_position == 0) return {text, parsed.value, true};
-  // 4. The text in front of the place where it stopped.
-  parsed = parse_number(text.substr(0, parsed.failure_position - 1));
+  // 4. The text in front of the place where it stopped (found by the first
+  // attempt where it stopped behind a number).
+  parsed = first.in_front ? *first.in_front : parse_number(text.substr(0, parsed.failure_position - 1));
   if (parsed.failure_position == 0) return {text, parsed.value, true};
   return {text, kCheckerZero, false};
 }

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cstdint>
+#include <optional>
 
 #include "checker/checker_real_powers.h"
 
@@ -92,7 +93,13 @@ class DigitString {
 
 }  // namespace
 
-ParsedNumber parse_number(std::string_view text) {
+namespace {
+
+// The conversion of `text`. Where it fails only because characters are left
+// behind a complete number, `*in_front` receives the conversion of the text
+// in front of them: that conversion takes the same steps up to there, and its
+// end then finds the text exhausted.
+ParsedNumber Convert(std::string_view text, std::optional<ParsedNumber>* in_front) {
   const std::size_t length = text.size();
   std::size_t i = 0;  // 0-based index of the next character
   auto exhausted = [&] { return i >= length; };
@@ -124,7 +131,9 @@ ParsedNumber parse_number(std::string_view text) {
   // 7. Exponent X. Its digits are counted up only to just past the limit, so
   // that no digit string can wrap it back into range.
   int64_t x = 0;
+  bool exponent_without_digits = false;  // behind an "E", its sign or "$" no digit so far
   if (!exhausted() && (text[i] == 'E' || text[i] == 'e')) {
+    exponent_without_digits = true;
     ++i;
     if (exhausted()) return fail();  // 7.1
     bool x_negative = false;
@@ -142,21 +151,42 @@ ParsedNumber parse_number(std::string_view text) {
     for (; !exhausted(); ++i) {
       int digit = base == 16 ? HexDigitValue(text[i]) : (IsDecimalDigit(text[i]) ? text[i] - '0' : -1);
       if (digit < 0) break;
+      exponent_without_digits = false;
       x = std::min<int64_t>(x * base + digit, kExponentLimit + 1);
     }
     if (x > kExponentLimit) return fail();  // 7.4
     if (x_negative) x = -x;
   }
+  // 8. Value D · 10^(X − F), within range.
+  auto value_of_number = [&]() -> ParsedNumber {
+    int64_t power = x - fraction_digits;
+    const CheckerResult d = digits.value();
+    if (!d || power < kLowestPower || power > kHighestPower) return fail();
+    CheckerResult value = Scale(*d, static_cast<int>(power));
+    if (!value) return fail();
+    return {negative ? Negate(*value) : *value, 0};
+  };
   // 9. Nothing may be left. Tested in front of 8: both fail at the same
   // place, and a text with a unit behind its number then costs no scaling.
-  if (!exhausted()) return fail();
-  // 8. Value D · 10^(X − F), within range.
-  int64_t power = x - fraction_digits;
-  const CheckerResult d = digits.value();
-  if (!d || power < kLowestPower || power > kHighestPower) return fail();
-  CheckerResult value = Scale(*d, static_cast<int>(power));
-  if (!value) return fail();
-  return {negative ? Negate(*value) : *value, 0};
+  if (!exhausted()) {
+    if (in_front) {
+      // The text in front ends here: behind an exponent mark without digits
+      // it fails at its end (7.1, 7.2, 7.3), else it is the number read so far.
+      *in_front = exponent_without_digits ? fail() : value_of_number();
+    }
+    return fail();
+  }
+  return value_of_number();
+}
+
+}  // namespace
+
+ParsedNumber parse_number(std::string_view text) { return Convert(text, nullptr); }
+
+NumberWithFront parse_number_and_front(std::string_view text) {
+  NumberWithFront result;
+  result.whole = Convert(text, &result.in_front);
+  return result;
 }
 
 }  // namespace zorbi

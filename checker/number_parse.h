@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstddef>
+#include <optional>
 #include <string_view>
 
 #include "checker/checker_real.h"
@@ -18,5 +19,14 @@ struct ParsedNumber {
 // digits or "$" and hexadecimal digits). A value below 2^-128 is zero; a
 // value or digit string above the largest magnitude fails.
 ParsedNumber parse_number(std::string_view text);
+
+// parse_number of `text`, and where that fails only because characters are
+// left behind a number, parse_number of the text in front of the place where
+// it stopped (its first failure_position − 1 characters), found in the same pass.
+struct NumberWithFront {
+  ParsedNumber whole;
+  std::optional<ParsedNumber> in_front;  // empty when the whole failed otherwise, or did not fail
+};
+NumberWithFront parse_number_and_front(std::string_view text);
 
 }  // namespace zorbi

@@ -2,6 +2,10 @@
 
 #include <array>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "class/utf8_text.h"
 
 namespace zorbi {
@@ -19,8 +23,20 @@ constexpr auto kPlainBytes = [] {
 }  // namespace
 
 bool NeedsHtmlEscape(std::string_view text) {
-  for (char c : text)
-    if (!kPlainBytes[static_cast<unsigned char>(c)]) return true;
+  std::size_t i = 0;
+#if defined(__SSE2__)
+  // Sixteen bytes at a time: below 0x20 or from 0x80 on (negative as signed
+  // bytes), DEL, and the five characters that HtmlText writes as references.
+  const __m128i space = _mm_set1_epi8(0x20);
+  for (; i + 16 <= text.size(); i += 16) {
+    const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text.data() + i));
+    __m128i found = _mm_cmplt_epi8(bytes, space);
+    for (char c : {'\x7F', '&', '<', '>', '"', '\''}) found = _mm_or_si128(found, _mm_cmpeq_epi8(bytes, _mm_set1_epi8(c)));
+    if (_mm_movemask_epi8(found) != 0) return true;
+  }
+#endif
+  for (; i < text.size(); ++i)
+    if (!kPlainBytes[static_cast<unsigned char>(text[i])]) return true;
   return false;
 }
 

@@ -64,17 +64,18 @@ std::string FormatScientific(double value) {
   if (value != 0) number = RoundToThreeDigits(std::fabs(value));
 
   // 5. d1 "." d2 d3 "E" sign and four exponent digits.
-  text += number.digits[0];
-  text += '.';
-  text += number.digits[1];
-  text += number.digits[2];
-  text += 'E';
-  text += number.exponent < 0 ? '-' : '+';
   const int exponent = std::abs(number.exponent);  // at most 324 for a double
-  text += static_cast<char>('0' + exponent / 1000);
-  text += static_cast<char>('0' + exponent / 100 % 10);
-  text += static_cast<char>('0' + exponent / 10 % 10);
-  text += static_cast<char>('0' + exponent % 10);
+  const char rest[] = {number.digits[0],
+                       '.',
+                       number.digits[1],
+                       number.digits[2],
+                       'E',
+                       number.exponent < 0 ? '-' : '+',
+                       static_cast<char>('0' + exponent / 1000),
+                       static_cast<char>('0' + exponent / 100 % 10),
+                       static_cast<char>('0' + exponent / 10 % 10),
+                       static_cast<char>('0' + exponent % 10)};
+  text.append(rest, sizeof rest);
   return text;
 }
 

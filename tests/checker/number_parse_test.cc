@@ -110,5 +110,27 @@ TEST(NumberConversion, LineValueReadsBehindTheFirstEquals) {
   EXPECT_EQ(line_value(" 1E3= 5"), parse_number(" 5").value);
 }
 
+// The text in front of the place where a conversion stopped, found in the
+// same pass, converts as that text alone: behind every kind of number, and
+// behind an exponent mark, its sign or "$" without digits (where the text in
+// front fails at its end).
+TEST(NumberConversion, TextInFrontOfTheStopConvertsAsItself) {
+  const char* const kTexts[] = {
+      " 1.55E-0009 A", "-3.21E-0011 C/m", "12 mm", "7. x", ".5 V", " 1e3 kV", "2E+ 1", "2E- x",
+      "2E x", "2e$ 1", "2E$1F g", "2E$1g", "1.0E63 m", "1.0E64 m", "1E-80 A", "9E38 J", "abc",
+      "- 5", " ", "1.2.3", "4E+5E6", "99999999999999999999 kg",
+  };
+  for (const char* text : kTexts) {
+    NumberWithFront both = parse_number_and_front(text);
+    ParsedNumber whole = parse_number(text);
+    EXPECT_EQ(both.whole.value, whole.value) << '"' << text << '"';
+    EXPECT_EQ(both.whole.failure_position, whole.failure_position) << '"' << text << '"';
+    if (!both.in_front) continue;
+    ParsedNumber front = parse_number(std::string_view(text).substr(0, whole.failure_position - 1));
+    EXPECT_EQ(both.in_front->value, front.value) << '"' << text << '"';
+    EXPECT_EQ(both.in_front->failure_position, front.failure_position) << '"' << text << '"';
+  }
+}
+
 }  // namespace
 }  // namespace zorbi
