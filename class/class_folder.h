@@ -81,7 +81,7 @@ class ClassRecordWriter {
   // The record's length when the lock was taken.
   std::int64_t length_at_open() const { return record_.length_at_open(); }
   void Add(const Student& student);
-  void Keep() { record_.KeepEntry(true); }
+  void Keep() { record_.KeepEntry(false); }
   void Close() { record_.Close(); }
 
  private:

@@ -226,6 +226,7 @@ void TextWriter::OpenAppendOrCreate() {
     if (int error = TruncateFile(file_, end)) Fail(error, kOpAppendOrCreate);
   }
   if (int error = SeekFileToEnd(file_)) Fail(error, kOpAppendOrCreate);
+  end_ = end;
   PendingEntries().push_back({this, file_, end});
   // A file whose last line has no line end (a run was killed while writing,
   // an editor left it so) gets one, so that the entry starts on a line of its own.
@@ -237,14 +238,13 @@ void TextWriter::KeepEntry(bool store_on_disk) {
   if (store_on_disk) {
     if (int error = FlushFileToDisk(file_)) Fail(error, kOpWriteLine);
   }
-  std::int64_t length;
-  if (int error = FileLength(file_, &length)) Fail(error, kOpWriteLine);
   for (PendingEntry& entry : PendingEntries())
-    if (entry.writer == this) entry.kept_length = length;
+    if (entry.writer == this) entry.kept_length = end_;
 }
 
 void TextWriter::Flush(uint16_t operation) {
   if (int error = WriteToFile(file_, buffer_.get(), used_)) Fail(error, operation);
+  end_ += static_cast<std::int64_t>(used_);
   used_ = 0;
 }
 

@@ -120,6 +120,7 @@ class TextWriter final : public LineSink {
   std::unique_ptr<char[]> buffer_;
   std::size_t used_ = 0;
   std::int64_t length_at_open_ = 0;
+  std::int64_t end_ = 0;  // where the passed lines end in a file opened for appending
 };
 
 }  // namespace zorbi
