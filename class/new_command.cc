@@ -201,8 +201,9 @@ class Plan {
       for (int n = 2; taken.count(IdFolding(id)) != 0 || IdProblem(id); ++n) id = base + "-" + std::to_string(n);
       if (id != base)
         notes_.push_back("note: " + options_.roster + ":" + std::to_string(planned.entry->line) + ": " +
-                         planned.student.name + " gets the id " + id + ", since " + base +
-                         " is taken; give an id column to choose others");
+                         planned.student.name + " gets the id " + id + ", since " +
+                         (taken.count(IdFolding(base)) != 0 ? base + " is taken" : IdProblem(base).value_or(base)) +
+                         "; give an id column to choose others");
       planned.student.id = id;
       taken.emplace(IdFolding(id), Who(planned.student));
     }
