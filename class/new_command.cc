@@ -70,6 +70,7 @@ NewOptions ParseNewOptions(const std::vector<std::string>& arguments) {
     const std::string& argument = arguments[i];
     if (argument == "--help") {
       WriteOutput(kUsage);
+      FinishOutput();
       std::exit(0);
     } else if (argument == "--allow-same-assignment") {
       options.allow_same_assignment = true;
