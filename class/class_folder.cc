@@ -45,6 +45,10 @@ bool KeyFromPassword(Student& student) {
   return true;
 }
 
+namespace {
+std::vector<Student> ParseClassRecord(const ClassFolder& folder, std::string_view bytes, char* separator);
+}  // namespace
+
 std::vector<Student> ReadClassRecord(const ClassFolder& folder, std::int64_t* length, char* separator) {
   std::vector<Student> students;
   if (length != nullptr) *length = 0;
@@ -52,6 +56,13 @@ std::vector<Student> ReadClassRecord(const ClassFolder& folder, std::int64_t* le
   if (!ExistsAtAll(folder.record())) return students;
   std::string bytes = ReadFileWhole(folder.record(), kLargestRecord, kClassRecordFile, "class record");
   if (length != nullptr) *length = static_cast<std::int64_t>(bytes.size());
+  return ParseClassRecord(folder, bytes, separator);
+}
+
+namespace {
+
+std::vector<Student> ParseClassRecord(const ClassFolder& folder, std::string_view bytes, char* separator) {
+  std::vector<Student> students;
   std::string_view text = bytes;
   // A spreadsheet that saved the record as UTF-8 put a BOM in front.
   if (text.starts_with("\xEF\xBB\xBF")) text.remove_prefix(3);
@@ -69,7 +80,7 @@ std::vector<Student> ReadClassRecord(const ClassFolder& folder, std::int64_t* le
   if (header != kRecordHeader) refuse(csv.records.front().line, "the header is not id,name,password,key,variant");
   for (std::size_t i = 1; i < csv.records.size(); ++i) {
     const CsvRecord& record = csv.records[i];
-    // A spreadsheet may leave out empty cells at a row's end, or add some.
+    // A spreadsheet may add empty cells behind a row.
     const bool only_empty_behind = std::all_of(record.fields.begin() + std::min(record.fields.size(), kRecordHeader.size()),
                                                record.fields.end(), [](const std::string& f) { return f.empty(); });
     if (record.fields.size() < kRecordHeader.size() || !only_empty_behind) refuse(record.line, "a row needs five cells");
@@ -81,10 +92,20 @@ std::vector<Student> ReadClassRecord(const ClassFolder& folder, std::int64_t* le
   return students;
 }
 
-ClassRecordWriter::ClassRecordWriter(const ClassFolder& folder, char separator)
-    : record_(folder.record(), kClassRecordFile), separator_(separator) {
+}  // namespace
+
+ClassRecordWriter::ClassRecordWriter(const ClassFolder& folder)
+    : folder_(folder), record_(folder.record(), kClassRecordFile) {
   record_.OpenAppendOrCreate();
   if (record_.length_at_open() == 0) record_.WriteLine(CsvLine({"id", "name", "password", "key", "variant"}));
+}
+
+std::vector<Student> ClassRecordWriter::ReadStudents() {
+  std::string bytes;
+  if (!record_.ReadBack(kLargestRecord, bytes))
+    StopRefused(folder_.record() + ": the class record is larger than " + std::to_string(kLargestRecord >> 20) +
+                " MiB; is it the right file?");
+  return ParseClassRecord(folder_, bytes, &separator_);
 }
 
 void ClassRecordWriter::Add(const Student& student) {

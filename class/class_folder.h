@@ -77,7 +77,10 @@ std::vector<Student> ReadClassRecord(const ClassFolder& folder, std::int64_t* le
 class ClassRecordWriter {
  public:
   // Waits for the lock; the record is created when it is missing.
-  ClassRecordWriter(const ClassFolder& folder, char separator);
+  explicit ClassRecordWriter(const ClassFolder& folder);
+  // The students of the record, read under the lock (as ReadClassRecord);
+  // the rows added later take the separator found.
+  std::vector<Student> ReadStudents();
   // The record's length when the lock was taken.
   std::int64_t length_at_open() const { return record_.length_at_open(); }
   void Add(const Student& student);
@@ -85,8 +88,9 @@ class ClassRecordWriter {
   void Close() { record_.Close(); }
 
  private:
+  const ClassFolder& folder_;
   TextWriter record_;
-  char separator_;
+  char separator_ = ',';
 };
 
 // A folder of the class, made when it is missing. One that is a symbolic

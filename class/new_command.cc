@@ -424,13 +424,20 @@ void CheckClassFolders(const ClassFolder& folder) {
   }
 }
 
-// One attempt: false when another run added to the class record between
-// its reading and the taking of the class's lock (nothing is made then).
+// One attempt: false when another run made the class between the look for
+// its record and the making of it (nothing is made then).
 bool TryNew(const NewOptions& options, const Roster& roster) {
   ClassFolder folder(options.class_dir);
-  std::int64_t record_length = 0;
-  char separator = ',';
-  std::vector<Student> record = ReadClassRecord(folder, &record_length, &separator);
+  // The class's lock, held to the end of the run: the record of a class
+  // that exists is read under it, so a second run waits for the first.
+  std::optional<ClassRecordWriter> record_writer;
+  std::vector<Student> record;
+  if (KindOfFile(folder.record()) == FileKind::kRegular && IsRealFolder(folder.root())) {
+    record_writer.emplace(folder);
+    record = record_writer->ReadStudents();
+  } else {
+    record = ReadClassRecord(folder);
+  }
   std::vector<PlannedStudent> planned = Plan(options, roster, record).Make();
 
   // Everything is checked before the first file is written.
@@ -470,19 +477,21 @@ bool TryNew(const NewOptions& options, const Roster& roster) {
 
   for (const std::string& path : {folder.root(), folder.students(), folder.print(), folder.archive()})
     EnsureClassFolder(path);
-  // The class's lock, held to the end of the run. The record must be the one
-  // the plan was made from.
-  ClassRecordWriter record_writer(folder, separator);
-  if (record_writer.length_at_open() != record_length) {
-    record_writer.Close();
-    return false;
+  // A new class: its record is made now, unless another run has made it
+  // since it was looked for.
+  if (!record_writer) {
+    record_writer.emplace(folder);
+    if (record_writer->length_at_open() != 0) {
+      record_writer->Close();
+      return false;
+    }
   }
   // The new students' rows are on the disk before any of their files is
   // made: a run that fails later leaves them in the record, their passwords
   // kept, and the next run makes them.
   for (const PlannedStudent& student : planned)
-    if (!student.exists) record_writer.Add(student.student);
-  record_writer.Keep();
+    if (!student.exists) record_writer->Add(student.student);
+  record_writer->Keep();
 
   ClassMaker maker(folder, templates);
   for (std::size_t i = 0; i < record.size(); ++i) {
@@ -495,7 +504,7 @@ bool TryNew(const NewOptions& options, const Roster& roster) {
   for (const PlannedStudent& student : planned)
     if (!student.exists) maker.Make(student.student, false);
   maker.Close();
-  record_writer.Close();
+  record_writer->Close();
   const std::size_t class_size = record.size() + new_students;
 
   std::string said = "zorbi-class: " + std::to_string(new_students) +
@@ -519,8 +528,8 @@ int RunNewCommand(const std::vector<std::string>& arguments) {
       Tell(options.roster + ":" + std::to_string(problem.line) + ": " + problem.message);
     StopRefused("nothing was written; correct the roster and run again");
   }
-  // Another run that changed the class meanwhile has been waited for; the
-  // plan is made again from what it left.
+  // A class that another run made meanwhile is planned again from what that
+  // run left.
   while (!TryNew(options, roster)) {
   }
   FinishOutput();

@@ -233,6 +233,15 @@ void TextWriter::OpenAppendOrCreate() {
   if (end > read_start && !IsLineEnd(tail[end - read_start - 1])) WriteBytes("\r\n");
 }
 
+bool TextWriter::ReadBack(std::size_t limit, std::string& bytes) {
+  if (end_ < 0 || static_cast<std::uint64_t>(end_) > limit) return false;
+  bytes.resize(static_cast<std::size_t>(end_));
+  std::size_t got = 0;
+  if (int error = ReadFromFileAt(file_, 0, bytes.data(), bytes.size(), &got)) Fail(error, kOpAppendOrCreate);
+  bytes.resize(got);
+  return true;
+}
+
 void TextWriter::KeepEntry(bool store_on_disk) {
   Flush(kOpWriteLine);
   if (store_on_disk) {

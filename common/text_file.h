@@ -98,6 +98,10 @@ class TextWriter final : public LineSink {
   // to the host (and, with `store_on_disk`, has them stored on the disk); a
   // later failure of the program takes the file back only to here.
   void KeepEntry(bool store_on_disk);
+  // For a file opened by OpenAppendOrCreate: the bytes it holds (what this
+  // writer has not yet passed to the host left out), through the open file,
+  // so that its lock stays; false when there are more than `limit`.
+  bool ReadBack(std::size_t limit, std::string& bytes);
   // The length the file had when OpenAppendOrCreate opened it.
   std::int64_t length_at_open() const { return length_at_open_; }
   // Writes `text` and CR LF.
