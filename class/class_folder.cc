@@ -49,14 +49,10 @@ namespace {
 std::vector<Student> ParseClassRecord(const ClassFolder& folder, std::string_view bytes, char* separator);
 }  // namespace
 
-std::vector<Student> ReadClassRecord(const ClassFolder& folder, std::int64_t* length, char* separator) {
-  std::vector<Student> students;
-  if (length != nullptr) *length = 0;
-  if (separator != nullptr) *separator = ',';
-  if (!ExistsAtAll(folder.record())) return students;
-  std::string bytes = ReadFileWhole(folder.record(), kLargestRecord, kClassRecordFile, "class record");
-  if (length != nullptr) *length = static_cast<std::int64_t>(bytes.size());
-  return ParseClassRecord(folder, bytes, separator);
+std::vector<Student> ReadClassRecord(const ClassFolder& folder) {
+  if (!ExistsAtAll(folder.record())) return {};
+  return ParseClassRecord(folder, ReadFileWhole(folder.record(), kLargestRecord, kClassRecordFile, "class record"),
+                          nullptr);
 }
 
 namespace {

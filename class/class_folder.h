@@ -64,10 +64,8 @@ bool KeyFromPassword(Student& student);
 // the students were made; empty when there is none yet. A record that does
 // not read is refused with its line.
 // A record that went through a spreadsheet (a BOM, ";" between the cells)
-// reads as well. `length`, when given, receives the record's length in bytes
-// (0 when there is none), and `separator` the separator its rows use.
-std::vector<Student> ReadClassRecord(const ClassFolder& folder, std::int64_t* length = nullptr,
-                                     char* separator = nullptr);
+// reads as well.
+std::vector<Student> ReadClassRecord(const ClassFolder& folder);
 
 // The class record opened for adding students. Opening it takes the class's
 // lock: another run of zorbi-class new on the class waits until this one
