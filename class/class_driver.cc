@@ -2,6 +2,7 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -10,6 +11,7 @@
 #include "class/grade_command.h"
 #include "class/new_command.h"
 #include "class/show_command.h"
+#include "common/failure_stop.h"
 #include "common/information_option.h"
 #include "common/platform.h"
 #include "common/write_all.h"
@@ -40,16 +42,23 @@ int RunClassTool(int argc, char** argv) {
   KeepFreedMemory();
   // The assignments of `new` are computed as zorbi-gen computes them.
   PrepareExtendedArithmetic();
+  // A failed file operation's line on standard error names the program.
+  SetStopContext({"zorbi-class", {}, false});
   std::vector<std::string> arguments(argv + (argc > 0 ? 1 : 0), argv + argc);
   if (arguments.empty()) StopUsage("", "needs a command: new, grade or show");
   const std::string command = arguments.front();
   arguments.erase(arguments.begin());
   if (command == "--help" || command == "help") {
-    WriteAll(STDOUT_FILENO, kUsage);
+    WriteOutput(kUsage);
+    FinishOutput();
     return 0;
   }
-  if (command == "--version") {
-    WriteAll(STDOUT_FILENO, VersionLine("zorbi-class"));
+  // --version behind a command, as behind the program's name (--help first,
+  // where both are given, as each command takes it).
+  const auto help = std::find(arguments.begin(), arguments.end(), "--help");
+  if (command == "--version" || std::find(arguments.begin(), help, "--version") != help) {
+    WriteOutput(VersionLine("zorbi-class"));
+    FinishOutput();
     return 0;
   }
   if (command == "new") return RunNewCommand(arguments);

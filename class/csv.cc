@@ -164,6 +164,27 @@ std::string CsvLine(std::initializer_list<std::string_view> cells) {
   return line;
 }
 
+std::string CsvLine(std::initializer_list<std::string_view> cells, char separator) {
+  if (separator == ',') return CsvLine(cells);
+  std::string line;
+  bool first = true;
+  for (std::string_view cell : cells) {
+    if (!first) line.push_back(separator);
+    first = false;
+    if (cell.find(separator) == std::string_view::npos) {
+      AppendCell(line, cell);
+      continue;
+    }
+    line.push_back('"');
+    for (char c : ValidUtf8(cell)) {
+      if (c == '"') line.push_back('"');
+      line.push_back(c);
+    }
+    line.push_back('"');
+  }
+  return line;
+}
+
 void CsvLine(std::initializer_list<std::string_view> cells, std::string& line) {
   line.clear();
   bool first = true;
@@ -175,7 +196,7 @@ void CsvLine(std::initializer_list<std::string_view> cells, std::string& line) {
 }
 
 std::string InertCell(std::string_view text) {
-  if (text.empty() || std::string_view("=+-@").find(text.front()) == std::string_view::npos) return std::string(text);
+  if (text.empty() || std::string_view("=+-@\t\r").find(text.front()) == std::string_view::npos) return std::string(text);
   if (IsPlainNumber(text)) return std::string(text);
   return "'" + std::string(text);
 }

@@ -32,11 +32,13 @@ char GuessCsvSeparator(std::string_view header);
 // UTF-8 and quoted where it holds a comma, a quote, a line end or blanks at
 // its ends.
 std::string CsvLine(std::initializer_list<std::string_view> cells);
+// The same with `separator` between the cells, a cell that holds it quoted.
+std::string CsvLine(std::initializer_list<std::string_view> cells, char separator);
 // The same into `line`, whose room is kept from record to record.
 void CsvLine(std::initializer_list<std::string_view> cells, std::string& line);
 
 // A cell that came from a student: text that a spreadsheet would take for a
-// formula (beginning with "=", "+", "-" or "@", and not a plain number with
+// formula (beginning with "=", "+", "-", "@", a tab or a CR, and not a plain number with
 // perhaps a unit behind it) gets
 // an apostrophe in front, so that opening the file runs nothing.
 std::string InertCell(std::string_view text);

@@ -44,7 +44,7 @@ class ReadFile {
 
  private:
   [[noreturn]] void Fail(int error, uint16_t operation) const {
-    StopWithError(FailureCodeForHostError(error, path_), {segment_, operation});
+    StopWithFileError(FailureCodeForHostError(error, path_), {segment_, operation}, path_, HostErrorText(error));
   }
 
   std::string path_;

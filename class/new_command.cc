@@ -19,7 +19,8 @@
 #include "class/roster.h"
 #include "class/student_id.h"
 #include "common/command_line.h"
-#include "common/write_all.h"
+#include "common/program_location.h"
+#include "common/platform.h"
 #include "generator/assignment.h"
 #include "generator/assignment_sheet.h"
 #include "generator/solution_key.h"
@@ -52,7 +53,8 @@ constexpr std::string_view kUsage =
     "                            installed samples)\n"
     "  --allow-same-assignment   let a given password through whose assignment\n"
     "                            another student has, with a warning\n"
-    "  --help                    show this text\n";
+    "  --help                    show this text\n"
+    "  --version                 show the version\n";
 
 struct NewOptions {
   std::string roster;
@@ -67,7 +69,8 @@ NewOptions ParseNewOptions(const std::vector<std::string>& arguments) {
   for (std::size_t i = 0; i < arguments.size(); ++i) {
     const std::string& argument = arguments[i];
     if (argument == "--help") {
-      WriteAll(STDOUT_FILENO, kUsage);
+      WriteOutput(kUsage);
+      FinishOutput();
       std::exit(0);
     } else if (argument == "--allow-same-assignment") {
       options.allow_same_assignment = true;
@@ -82,10 +85,19 @@ NewOptions ParseNewOptions(const std::vector<std::string>& arguments) {
       positional.push_back(argument);
     }
   }
+  if (positional.size() > 2) StopUsage("new", "takes one ROSTER and one CLASSDIR; what is \"" + positional[2] + "\"?");
   if (positional.size() != 2) StopUsage("new", "needs a ROSTER and a CLASSDIR");
   options.roster = positional[0];
   options.class_dir = positional[1];
   return options;
+}
+
+// Why a password cannot be given on zorbi-gen's command line, if it cannot.
+std::optional<std::string> NotForCommandLine(const std::string& password) {
+  if (IdFolding(password) == "xxx") return std::string("is XXX, which asks for the password at the prompt");
+  if (password == "--help" || password == "--version") return "is the option " + password;
+  if (password.find_first_of(" \t") != std::string::npos) return std::string("holds a blank");
+  return std::nullopt;
 }
 
 // A student of the roster as this run sees him: already in the class, or new.
@@ -109,6 +121,7 @@ class Plan {
       for (auto& [line, message] : problems_) Tell(options_.roster + ":" + std::to_string(line) + ": " + message);
       StopRefused("nothing was written; correct the roster and run again");
     }
+    for (const std::string& note : notes_) Tell(note);
     return std::move(planned_);
   }
 
@@ -126,7 +139,8 @@ class Plan {
       by_id[IdFolding(record_[i].id)] = i;
       by_name[record_[i].name].push_back(i);
     }
-    std::vector<bool> claimed(record_.size());
+    std::vector<bool>& claimed = claimed_;
+    claimed.assign(record_.size(), false);
     for (const RosterEntry& entry : roster_.entries) {
       std::optional<std::size_t> match;
       if (!entry.id.empty()) {
@@ -174,8 +188,23 @@ class Plan {
                                          "\"; give one in an id column");
         continue;
       }
+      // A record student whom the roster no longer names, with the id this
+      // name gives: most likely the same student with his name spelt anew.
+      for (std::size_t i = 0; i < record_.size(); ++i) {
+        if (!claimed_[i] && IdFolding(record_[i].id) == IdFolding(base)) {
+          Problem(planned.entry->line, planned.student.name + " would be a new student, but the id \"" + base +
+                                           "\" made from the name is that of " + Who(record_[i]) +
+                                           " in the class record, whom the roster no longer names; if it is the "
+                                           "same student, write the name as roster.csv does, else give an id");
+        }
+      }
       std::string id = base;
       for (int n = 2; taken.count(IdFolding(id)) != 0 || IdProblem(id); ++n) id = base + "-" + std::to_string(n);
+      if (id != base)
+        notes_.push_back("note: " + options_.roster + ":" + std::to_string(planned.entry->line) + ": " +
+                         planned.student.name + " gets the id " + id + ", since " +
+                         (taken.count(IdFolding(base)) != 0 ? base + " is taken" : IdProblem(base).value_or(base)) +
+                         "; give an id column to choose others");
       planned.student.id = id;
       taken.emplace(IdFolding(id), Who(planned.student));
     }
@@ -212,6 +241,10 @@ class Plan {
       } else {
         TakeKey(planned.student, planned.entry->line);
         taken[planned.student.key] = true;
+        if (std::optional<std::string> why = NotForCommandLine(password))
+          notes_.push_back("warning: " + options_.roster + ":" + std::to_string(planned.entry->line) +
+                           ": the password of " + Who(planned.student) + " " + *why +
+                           ", so zorbi-gen takes it only at its prompt (give XXX)");
       }
     }
     if (!problems_.empty()) return;
@@ -229,20 +262,46 @@ class Plan {
   std::vector<PlannedStudent> planned_;
   std::vector<std::pair<int, std::string>> problems_;
   std::vector<std::string> key_owner_;  // who has each key, empty when nobody
+  std::vector<bool> claimed_;            // the record students that the roster names
+  std::vector<std::string> notes_;       // told once the roster is taken
 };
-
-std::string TemplateFolder(const NewOptions& options, const ClassFolder& folder) {
-  if (!options.templates.empty()) return options.templates;
-  if (IsRealFolder(folder.templates())) return folder.templates();
-  // Where this build installs them, else where a package puts them.
-  for (const char* installed : {ZORBI_INSTALLED_TEMPLATES, "/usr/share/zorbi", "/usr/local/share/zorbi"})
-    if (IsRealFolder(installed)) return installed;
-  return ZORBI_INSTALLED_TEMPLATES;
-}
 
 std::string TemplatePath(const std::string& folder, ProblemVariant variant) {
   return folder + "/zorbi_z" + std::to_string(static_cast<int>(variant)) + ".txt";
 }
+
+std::string TemplateFolder(const NewOptions& options, const ClassFolder& folder) {
+  if (!options.templates.empty()) return options.templates;
+  if (IsRealFolder(folder.templates())) return folder.templates();
+  // Where an installation of this program has them: share/zorbi beside its
+  // bin/ (an install of any prefix, the static archives), the folder of the
+  // program itself (the Windows archive), where this build installs them,
+  // where a package puts them.
+  std::vector<std::string> installed;
+  if (std::optional<std::string> program = ProgramFolder()) {
+    installed.push_back(*program + "/../share/zorbi");
+    installed.push_back(*program);
+  }
+  for (const char* place : {ZORBI_INSTALLED_TEMPLATES, "/usr/share/zorbi", "/usr/local/share/zorbi"})
+    installed.push_back(place);
+  for (const std::string& place : installed)
+    if (IsRegularFile(TemplatePath(place, ProblemVariant(1)))) return place;
+  return ZORBI_INSTALLED_TEMPLATES;
+}
+
+// Lines collected as the bytes a TextWriter would write for them.
+class LineBytes final : public LineSink {
+ public:
+  void WriteLine(std::string_view text) override {
+    bytes.append(text);
+    bytes.append("\r\n");
+  }
+  std::string bytes;
+};
+
+// The key is written under this name and put in place last: a student whose
+// folder holds zorbi_u.dat is made whole, one without it is made again.
+std::string KeyInMaking(const ClassFolder& folder, const std::string& id) { return folder.key(id) + ".part"; }
 
 // The files of the students being made, and those they all share. Each sheet
 // and key is written once by the generator's writers and goes to every file
@@ -254,12 +313,17 @@ class ClassMaker {
         templates_(templates),
         archive_sheets_(folder.archive() + "/zorbi_z.txt", kSheetZFile),
         archive_keys_(folder.archive() + "/zorbi_v.dat", kSolutionVFile),
-        record_(folder),
         page_(folder) {}
 
-  void AddMadeBefore(const Student& student) { page_.AddPrintCopy(student); }
+  void AddMadeBefore(const Student& student) {
+    if (!page_.AddPrintCopy(student)) missing_print_copies_.push_back(folder_.print_copy(student.id));
+  }
 
-  void Make(const Student& student) {
+  // A student in full: his folder, sheet, print copy, key and archive entry.
+  // `again` for a student of the class record whose making an earlier run
+  // left unfinished: his folder may exist, and a sheet in it that is not the
+  // one made for him (a returned one) stays as it is.
+  void Make(const Student& student, bool again) {
     // The archive is opened, and locked, only when there is something to add.
     if (!archive_open_) {
       archive_sheets_.OpenAppendOrCreate();
@@ -267,34 +331,44 @@ class ClassMaker {
       archive_open_ = true;
     }
     std::error_code error;
-    if (!std::filesystem::create_directory(folder_.student(student.id), error))
+    if (again) {
+      EnsureClassFolder(folder_.student(student.id));
+    } else if (!std::filesystem::create_directory(folder_.student(student.id), error)) {
       StopRefused("cannot make the folder " + folder_.student(student.id) + ": " +
                   (error ? error.message() : "it exists already"));
+    }
     Assignment assignment = ComposeAssignment(student.key, CommandLine(std::vector<std::string>{}));
+    std::optional<TemplateText>& template_text = template_texts_[static_cast<int>(assignment.variant) - 1];
+    if (!template_text) template_text.emplace(TemplatePath(templates_, assignment.variant));
+    const std::string name_line = NameLine(student.name, student.id);
+    const bool write_sheet = !again || MaySheetBeWritten(student, assignment, *template_text, name_line);
 
     TextWriter sheet(folder_.sheet(student.id), kSheetSFile);
     TextWriter print_copy(folder_.print_copy(student.id), kSheetStFile);
-    // The student's folder is new; a link in it could only be another
-    // program's, and is never written through.
-    sheet.CreateRefusingLink();
-    print_copy.Create();
+    // A link in the student's folder or in print/ is never written through.
+    if (write_sheet) sheet.CreateRefusingLink();
+    print_copy.CreateRefusingLink();
     page_.BeginSheet(student);
-    LineFanOut sheets{&sheet, &archive_sheets_, &print_copy, &page_.sheet_lines()};
-    std::optional<TemplateText>& template_text = template_texts_[static_cast<int>(assignment.variant) - 1];
-    if (!template_text) template_text.emplace(TemplatePath(templates_, assignment.variant));
+    LineFanOut all_sheets{&sheet, &archive_sheets_, &print_copy, &page_.sheet_lines()};
+    LineFanOut copies{&archive_sheets_, &print_copy, &page_.sheet_lines()};
     template_text->Start();
-    WriteSheetLines(sheets, *template_text, NameLine(student.name, student.id), assignment.variant,
-                    assignment.inputs, assignment.results);
+    WriteSheetLines(write_sheet ? static_cast<LineSink&>(all_sheets) : copies, *template_text, name_line,
+                    assignment.variant, assignment.inputs, assignment.results);
     page_.EndSheet();
-    sheet.Close();
+    if (write_sheet) sheet.Close();
     print_copy.Close();
 
-    TextWriter key(folder_.key(student.id), kSolutionUFile);
+    TextWriter key(KeyInMaking(folder_, student.id), kSolutionUFile);
     key.CreateRefusingLink();
     LineFanOut keys{&key, &archive_keys_};
     WriteKeyLines(keys, assignment.variant, assignment.inputs, assignment.results);
     key.Close();
-    record_.Add(student);
+    // The student's archive entries stay from here on, whatever fails later;
+    // a failure before takes them back, and the next run makes him again.
+    archive_sheets_.KeepEntry(false);
+    archive_keys_.KeepEntry(false);
+    std::filesystem::rename(KeyInMaking(folder_, student.id), folder_.key(student.id), error);
+    if (error) StopRefused("cannot put the key " + folder_.key(student.id) + " in place: " + error.message());
   }
 
   void Close() {
@@ -302,35 +376,67 @@ class ClassMaker {
       archive_sheets_.Close();
       archive_keys_.Close();
     }
-    record_.Close();
     page_.Close();
+    for (const std::string& path : missing_print_copies_)
+      Tell("warning: " + path + " is missing; print.html has a page saying so in its place");
   }
 
  private:
+  // True when the sheet in the folder of a student made again is missing or
+  // is the beginning of the one made for him (all a failed run wrote of it).
+  bool MaySheetBeWritten(const Student& student, const Assignment& assignment, TemplateText& template_text,
+                         const std::string& name_line) {
+    const std::string path = folder_.sheet(student.id);
+    const PathStatus status = StatusOfPath(path);
+    if (status.kind == PathKind::kMissing) return true;
+    if (status.kind == PathKind::kRegular) {
+      LineBytes made;
+      template_text.Start();
+      WriteSheetLines(made, template_text, name_line, assignment.variant, assignment.inputs, assignment.results);
+      if (static_cast<std::size_t>(status.length) <= made.bytes.size() &&
+          made.bytes.starts_with(ReadFileWhole(path, made.bytes.size(), kSheetSFile, "sheet")))
+        return true;
+    }
+    Tell("warning: " + path + " is not the sheet made for " + student.id +
+         " and stays as it is; his key, print copy and archive entry are made again");
+    return false;
+  }
+
   const ClassFolder& folder_;
   const std::string templates_;
   std::optional<TemplateText> template_texts_[3];  // read when a sheet first needs one
   TextWriter archive_sheets_;
   TextWriter archive_keys_;
   bool archive_open_ = false;
-  ClassRecordWriter record_;
   PrintPage page_;
+  std::vector<std::string> missing_print_copies_;
 };
 
-}  // namespace
+// A folder of the class that cannot be made or used stops the run before
+// any of them is made.
+void CheckClassFolders(const ClassFolder& folder) {
+  for (const std::string& path : {folder.root(), folder.students(), folder.print(), folder.archive()}) {
+    FileKind kind = KindOfFile(path);
+    if (kind == FileKind::kSymbolicLink)
+      StopRefused(path + " is a symbolic link; the files of a class stay inside its folder");
+    if (kind != FileKind::kMissing && kind != FileKind::kFolder)
+      StopRefused(path + " is a file where a folder belongs");
+  }
+}
 
-int RunNewCommand(const std::vector<std::string>& arguments) {
-  NewOptions options = ParseNewOptions(arguments);
-  if (!ExistsAtAll(options.roster))
-    StopRefused(options.roster + ": no such roster file");
-  Roster roster = ParseRoster(ReadFileWhole(options.roster, 16 << 20, kRosterFile, "roster"));
-  if (roster.problems.empty() && roster.entries.empty()) StopRefused(options.roster + ": the roster names no student");
+// One attempt: false when another run made the class between the look for
+// its record and the making of it (nothing is made then).
+bool TryNew(const NewOptions& options, const Roster& roster) {
   ClassFolder folder(options.class_dir);
-  std::vector<Student> record = ReadClassRecord(folder);
-  if (!roster.problems.empty()) {
-    for (const RosterProblem& problem : roster.problems)
-      Tell(options.roster + ":" + std::to_string(problem.line) + ": " + problem.message);
-    StopRefused("nothing was written; correct the roster and run again");
+  // The class's lock, held to the end of the run: the record of a class
+  // that exists is read under it, so a second run waits for the first.
+  std::optional<ClassRecordWriter> record_writer;
+  std::vector<Student> record;
+  if (KindOfFile(folder.record()) == FileKind::kRegular && IsRealFolder(folder.root())) {
+    record_writer.emplace(folder);
+    record = record_writer->ReadStudents();
+  } else {
+    record = ReadClassRecord(folder);
   }
   std::vector<PlannedStudent> planned = Plan(options, roster, record).Make();
 
@@ -348,24 +454,85 @@ int RunNewCommand(const std::vector<std::string>& arguments) {
                     "; nothing was written (move it away, or add the student to roster.csv)");
     }
   }
-  for (int variant = 1; variant <= 3 && new_students > 0; ++variant) {
-    if (!IsRegularFile(TemplatePath(templates, ProblemVariant(variant))))
-      StopRefused("the template " + TemplatePath(templates, ProblemVariant(variant)) +
-                  " is missing; give the folder of zorbi_z1.txt..zorbi_z3.txt with --templates DIR");
+  // Students of the record whose making a failed run left unfinished.
+  std::vector<bool> unfinished(record.size());
+  std::size_t made_again = 0;
+  for (std::size_t i = 0; i < record.size(); ++i) {
+    // A link in place of a student's folder is left as it is, never followed.
+    const FileKind student_folder = KindOfFile(folder.student(record[i].id));
+    unfinished[i] = student_folder == FileKind::kMissing ||
+                    (student_folder == FileKind::kFolder && KindOfFile(folder.key(record[i].id)) == FileKind::kMissing);
+    made_again += unfinished[i] ? 1 : 0;
   }
+  for (int variant = 1; variant <= 3 && new_students + made_again > 0; ++variant) {
+    const std::string path = TemplatePath(templates, ProblemVariant(variant));
+    if (IsRealFolder(path))
+      StopRefused("the template " + path + " is a folder, not a file; give the folder of "
+                  "zorbi_z1.txt..zorbi_z3.txt with --templates DIR");
+    if (!IsRegularFile(path))
+      StopRefused("the template " + path + " is missing; give the folder of zorbi_z1.txt..zorbi_z3.txt with "
+                  "--templates DIR");
+  }
+  CheckClassFolders(folder);
 
   for (const std::string& path : {folder.root(), folder.students(), folder.print(), folder.archive()})
     EnsureClassFolder(path);
-  ClassMaker maker(folder, templates);
-  for (const Student& student : record) maker.AddMadeBefore(student);
+  // A new class: its record is made now, unless another run has made it
+  // since it was looked for.
+  if (!record_writer) {
+    record_writer.emplace(folder);
+    if (record_writer->length_at_open() != 0) {
+      record_writer->Close();
+      return false;
+    }
+  }
+  // The new students' rows are on the disk before any of their files is
+  // made: a run that fails later leaves them in the record, their passwords
+  // kept, and the next run makes them.
   for (const PlannedStudent& student : planned)
-    if (!student.exists) maker.Make(student.student);
+    if (!student.exists) record_writer->Add(student.student);
+  record_writer->Keep();
+
+  ClassMaker maker(folder, templates);
+  for (std::size_t i = 0; i < record.size(); ++i) {
+    if (unfinished[i]) {
+      maker.Make(record[i], true);
+    } else {
+      maker.AddMadeBefore(record[i]);
+    }
+  }
+  for (const PlannedStudent& student : planned)
+    if (!student.exists) maker.Make(student.student, false);
   maker.Close();
+  record_writer->Close();
   const std::size_t class_size = record.size() + new_students;
 
-  WriteAll(STDOUT_FILENO, "zorbi-class: " + std::to_string(new_students) + " new students made in " + folder.root() +
-                              " (" + std::to_string(planned.size() - new_students) + " were there already); " +
-                              std::to_string(class_size) + " in the class\n");
+  std::string said = "zorbi-class: " + std::to_string(new_students) +
+                     (new_students == 1 ? " new student made in " : " new students made in ") + folder.root() + " (" +
+                     std::to_string(planned.size() - new_students) + " were there already";
+  if (made_again > 0) said += ", " + std::to_string(made_again) + " left unfinished by an earlier run made whole";
+  WriteOutput(said + "); " + std::to_string(class_size) + " in the class\n");
+  return true;
+}
+
+}  // namespace
+
+int RunNewCommand(const std::vector<std::string>& arguments) {
+  NewOptions options = ParseNewOptions(arguments);
+  if (!ExistsAtAll(options.roster))
+    StopRefused(options.roster + ": no such roster file");
+  Roster roster = ParseRoster(ReadFileWhole(options.roster, 16 << 20, kRosterFile, "roster"));
+  if (roster.problems.empty() && roster.entries.empty()) StopRefused(options.roster + ": the roster names no student");
+  if (!roster.problems.empty()) {
+    for (const RosterProblem& problem : roster.problems)
+      Tell(options.roster + ":" + std::to_string(problem.line) + ": " + problem.message);
+    StopRefused("nothing was written; correct the roster and run again");
+  }
+  // A class that another run made meanwhile is planned again from what that
+  // run left.
+  while (!TryNew(options, roster)) {
+  }
+  FinishOutput();
   return 0;
 }
 

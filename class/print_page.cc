@@ -1,19 +1,30 @@
 #include "class/print_page.h"
 
+#include <filesystem>
+#include <system_error>
+
+#include "class/class_stop.h"
 #include "class/html_text.h"
 
 namespace zorbi {
 
-PrintPage::PrintPage(const ClassFolder& folder) : folder_(folder), page_(folder.print_page(), kPrintPageFile) {
-  page_.Create();
+// The page is written beside its place and put there once whole, so that a
+// run that fails keeps the page from before.
+PrintPage::PrintPage(const ClassFolder& folder)
+    : folder_(folder), page_(folder.print_page() + ".part", kPrintPageFile) {
+  page_.CreateRefusingLink();
   page_.WriteLine("<!DOCTYPE html>");
   page_.WriteLine("<html lang=\"cs\"><head><meta charset=\"utf-8\">");
   page_.WriteLine("<meta name=\"viewport\" content=\"width=device-width, initial-scale=1\">");
   page_.WriteLine("<title>Zadani: " + HtmlText(folder.root()) + "</title>");
   page_.WriteLine(
-      "<style>body{margin:0 1em}pre{font-family:monospace;font-size:10pt;white-space:pre-wrap;"
-      "overflow-wrap:anywhere;margin:1em 0}section{break-after:page;page-break-after:always}"
-      "section:last-child{break-after:auto;page-break-after:auto}@page{margin:15mm}</style>");
+      // The 74 lines of the longest sample sheet at 8.5pt, 9.8pt apart, fill
+      // 723pt: they fit the 734pt that Letter leaves inside its margins (A4
+      // leaves 785pt), so every sheet prints on one page of either.
+      "<style>body{margin:0}pre{font-family:monospace;font-size:8.5pt;line-height:1.15;white-space:pre-wrap;"
+      "overflow-wrap:anywhere;margin:0}section{break-after:page;page-break-after:always;"
+      "break-inside:avoid;page-break-inside:avoid}"
+      "section:last-child{break-after:auto;page-break-after:auto}@page{margin:10mm}</style>");
   page_.WriteLine("</head><body>");
 }
 
@@ -27,9 +38,10 @@ void PrintPage::EscapedLines::WriteLine(std::string_view text) {
   }
 }
 
-void PrintPage::AddPrintCopy(const Student& student) {
+bool PrintPage::AddPrintCopy(const Student& student) {
   BeginSheet(student);
-  if (IsRegularFile(folder_.print_copy(student.id))) {
+  const bool found = IsRegularFile(folder_.print_copy(student.id));
+  if (found) {
     TextReader copy(folder_.print_copy(student.id), kPrintPageFile);
     copy.Open();
     while (!copy.AtEnd()) escaped_.WriteLine(copy.ReadLine());
@@ -38,6 +50,7 @@ void PrintPage::AddPrintCopy(const Student& student) {
     escaped_.WriteLine(student.name + " (" + student.id + "): print/" + student.id + ".txt is missing");
   }
   EndSheet();
+  return found;
 }
 
 void PrintPage::BeginSheet(const Student& student) {
@@ -49,6 +62,9 @@ void PrintPage::EndSheet() { page_.WriteLine("</pre></section>"); }
 void PrintPage::Close() {
   page_.WriteLine("</body></html>");
   page_.Close();
+  std::error_code error;
+  std::filesystem::rename(page_.path(), folder_.print_page(), error);
+  if (error) StopRefused("cannot put " + folder_.print_page() + " in place: " + error.message());
 }
 
 }  // namespace zorbi

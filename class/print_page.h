@@ -14,8 +14,9 @@ class PrintPage {
   // Creates the page and writes its head.
   explicit PrintPage(const ClassFolder& folder);
 
-  // A student made earlier: his print copy, read back.
-  void AddPrintCopy(const Student& student);
+  // A student made earlier: his print copy, read back; false when it is
+  // missing (a page says so in its place).
+  bool AddPrintCopy(const Student& student);
   // A student being made: the lines of his sheet go to sheet_lines() between
   // these two calls.
   void BeginSheet(const Student& student);

@@ -75,6 +75,16 @@ Roster ParseRoster(std::string_view bytes) {
       roster.problems.push_back({header.line, "the header names no column \"name\""});
       return roster;
     }
+    // A first line of columns (";" or a tab between its cells, or three
+    // cells or more) is a header without the column of the names; a name
+    // may hold one comma ("Müller, Jörg").
+    const char separator = GuessCsvSeparator(bytes);
+    if (header.fields.size() >= (separator == ',' ? 3u : 2u)) {
+      roster.problems.push_back({header.line, "the first line has columns, but none is named \"name\"; name the "
+                                              "column of the students' names \"name\" (or give a plain list, one "
+                                              "name a line)"});
+      return roster;
+    }
     // A plain list: every line one whole name, commas and all.
     int line = 1;
     while (!bytes.empty()) {

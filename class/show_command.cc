@@ -21,7 +21,8 @@ constexpr std::string_view kUsage =
     "it: each wrong result behind a full block (# when the terminal is not UTF-8),\n"
     "highlighted on a terminal, and a closing line with the count of marked results.\n"
     "The file itself stays as zorbi-check wrote it.\n"
-    "  --help     show this text\n";
+    "  --help     show this text\n"
+    "  --version  show the version\n";
 
 constexpr std::string_view kHighlight = "\x1b[1;7m";
 constexpr std::string_view kPlain = "\x1b[0m";
@@ -51,7 +52,8 @@ int RunShowCommand(const std::vector<std::string>& arguments) {
   int given = 0;
   for (const std::string& argument : arguments) {
     if (argument == "--help") {
-      WriteAll(STDOUT_FILENO, kUsage);
+      WriteOutput(kUsage);
+      FinishOutput();
       return 0;
     }
     if (argument.size() > 1 && argument[0] == '-') StopUsage("show", "unknown option " + argument);
@@ -59,6 +61,7 @@ int RunShowCommand(const std::vector<std::string>& arguments) {
     ++given;
   }
   if (given > 1) StopUsage("show", "shows one protocol at a time");
+  if (IsRealFolder(path)) StopRefused(path + ": a folder, not a protocol (give the protocol's file, zorbi_p.txt)");
   if (!IsRegularFile(path)) StopRefused(path + ": no such protocol (zorbi-check writes zorbi_p.txt)");
 
   const bool utf8 = DetectCharacterSet() == CharacterSet::kUtf8;
@@ -85,13 +88,14 @@ int RunShowCommand(const std::vector<std::string>& arguments) {
     screen += "\n";
     if (is_marker) in_results = true;
     if (screen.size() > 64 * 1024) {
-      WriteAll(STDOUT_FILENO, screen);
+      WriteOutput(screen);
       screen.clear();
     }
   }
   protocol.Close();
   screen += std::to_string(marked) + " of " + std::to_string(results) + " results marked wrong\n";
-  WriteAll(STDOUT_FILENO, screen);
+  WriteOutput(screen);
+  FinishOutput();
   return 0;
 }
 

@@ -218,6 +218,7 @@ void TextWriter::OpenAppendOrCreate() {
   if (int error = OpenFileForAppending(path_, &file_)) Fail(error, kOpAppendOrCreate);
   std::int64_t end;
   if (int error = FileLength(file_, &end)) Fail(error, kOpAppendOrCreate);
+  length_at_open_ = end;
   // The last 128 bytes are searched for a Ctrl-Z; the byte in front of them
   // is read as well, as it is the last one when the cut is at their start.
   const std::int64_t tail_start = std::max<std::int64_t>(0, end - kCtrlZTail);
@@ -233,14 +234,34 @@ void TextWriter::OpenAppendOrCreate() {
     if (int error = TruncateFile(file_, end)) Fail(error, kOpAppendOrCreate);
   }
   if (int error = SeekFileToEnd(file_)) Fail(error, kOpAppendOrCreate);
+  end_ = end;
   PendingEntries().push_back({this, file_, end});
   // A file whose last line has no line end (a run was killed while writing,
   // an editor left it so) gets one, so that the entry starts on a line of its own.
   if (end > read_start && !IsLineEnd(tail[end - read_start - 1])) WriteBytes("\r\n");
 }
 
+bool TextWriter::ReadBack(std::size_t limit, std::string& bytes) {
+  if (end_ < 0 || static_cast<std::uint64_t>(end_) > limit) return false;
+  bytes.resize(static_cast<std::size_t>(end_));
+  std::size_t got = 0;
+  if (int error = ReadFromFileAt(file_, 0, bytes.data(), bytes.size(), &got)) Fail(error, kOpAppendOrCreate);
+  bytes.resize(got);
+  return true;
+}
+
+void TextWriter::KeepEntry(bool store_on_disk) {
+  Flush(kOpWriteLine);
+  if (store_on_disk) {
+    if (int error = FlushFileToDisk(file_)) Fail(error, kOpWriteLine);
+  }
+  for (PendingEntry& entry : PendingEntries())
+    if (entry.writer == this) entry.kept_length = end_;
+}
+
 void TextWriter::Flush(uint16_t operation) {
   if (int error = WriteToFile(file_, buffer_.get(), used_)) Fail(error, operation);
+  end_ += static_cast<std::int64_t>(used_);
   used_ = 0;
 }
 

@@ -103,6 +103,16 @@ class TextWriter final : public LineSink {
   // its length before this writer's entry; Close has the entry stored on
   // the disk before it closes the file, so that it is in when Close returns.
   void OpenAppendOrCreate();
+  // For a file opened by OpenAppendOrCreate: passes the lines written so far
+  // to the host (and, with `store_on_disk`, has them stored on the disk); a
+  // later failure of the program takes the file back only to here.
+  void KeepEntry(bool store_on_disk);
+  // For a file opened by OpenAppendOrCreate: the bytes it holds (what this
+  // writer has not yet passed to the host left out), through the open file,
+  // so that its lock stays; false when there are more than `limit`.
+  bool ReadBack(std::size_t limit, std::string& bytes);
+  // The length the file had when OpenAppendOrCreate opened it.
+  std::int64_t length_at_open() const { return length_at_open_; }
   // Writes `text` and CR LF.
   void WriteLine(std::string_view text) override;
   // Writes `lines` as they are, their line ends included.
@@ -124,6 +134,8 @@ class TextWriter final : public LineSink {
   HostFile file_ = kNoFile;
   std::unique_ptr<char[]> buffer_;
   std::size_t used_ = 0;
+  std::int64_t length_at_open_ = 0;
+  std::int64_t end_ = 0;  // where the passed lines end in a file opened for appending
 };
 
 }  // namespace zorbi

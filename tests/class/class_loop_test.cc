@@ -250,3 +250,51 @@ TEST(ClassGrade, AStudentWhoseFilesCannotBeUsedIsLeftOutAndTheOthersAreJudged) {
 
 }  // namespace
 }  // namespace zorbi::testing
+
+namespace zorbi::testing {
+namespace {
+
+// A run of `new` that a full disk stops partway leaves every new student in
+// the class record with his password, and the next run makes the class
+// whole: every file as if the run had never failed.
+TEST(ClassLoop, ANewStoppedByAFullDiskIsMadeWholeByTheNextRun) {
+  TempDir root;
+  const std::vector<std::string> arguments = {"new", "roster.csv", "class", "--templates",
+                                              std::string(kSourceDir) + "/templates"};
+  WriteFileBytes(root / "roster.csv", "name\nJana Nováková\nPetr Král\n");
+  ASSERT_EQ(RunClassTool(root, arguments).exit_code, 0);
+  const std::string c = root / "class";
+  const std::string archive_before = ReadFileBytes(c + "/archive/zorbi_z.txt");
+
+  WriteFileBytes(root / "roster.csv", "name\nJana Nováková\nPetr Král\nOto Bílý\nEva Malá\n");
+  RunOptions full_disk;
+  full_disk.working_directory = root.path();
+  full_disk.file_size_limit = static_cast<long>(archive_before.size() * 5 / 4);
+  RunResult failed = RunProgram(kClassToolPath, arguments, full_disk);
+  ASSERT_EQ(failed.exit_code, 101) << failed.standard_output << failed.standard_error;
+  EXPECT_NE(failed.standard_error.find("zorbi-class: "), std::string::npos) << failed.standard_error;
+  const std::vector<std::vector<std::string>> record = CsvRows(c + "/roster.csv");
+  ASSERT_EQ(record.size(), 4u) << "the new students' passwords are kept";
+
+  RunResult repaired = RunClassTool(root, arguments);
+  ASSERT_EQ(repaired.exit_code, 0) << repaired.standard_error;
+  EXPECT_EQ(CsvRows(c + "/roster.csv"), record);
+  std::string sheets, keys;
+  for (const std::vector<std::string>& row : record) {
+    SCOPED_TRACE(row[0]);
+    const std::string sheet = ReadFileBytes(c + "/students/" + row[0] + "/zorbi_s.txt");
+    EXPECT_EQ(sheet.rfind("Student: " + row[1] + " (" + row[0] + ")\r\n", 0), 0u);
+    EXPECT_EQ(ReadFileBytes(c + "/print/" + row[0] + ".txt"), sheet);
+    sheets += sheet;
+    keys += ReadFileBytes(c + "/students/" + row[0] + "/zorbi_u.dat");
+  }
+  EXPECT_EQ(ReadFileBytes(c + "/archive/zorbi_z.txt"), sheets);
+  EXPECT_EQ(ReadFileBytes(c + "/archive/zorbi_v.dat"), keys);
+  const std::string page = ReadFileBytes(c + "/print.html");
+  std::size_t pages = 0;
+  for (std::size_t at = page.find("<section"); at != std::string::npos; at = page.find("<section", at + 1)) ++pages;
+  EXPECT_EQ(pages, 4u);
+}
+
+}  // namespace
+}  // namespace zorbi::testing

@@ -22,7 +22,7 @@ struct Case {
   std::string roster;
   std::vector<std::string> options;
   std::vector<Student> students;  // the class record; empty when refused
-  std::string refusal;            // part of the message on standard error
+  std::string message;            // part of what standard error says: the refusal, or a note
 };
 
 const Case kCases[] = {
@@ -41,7 +41,7 @@ const Case kCases[] = {
      "name;id\r\n\r\nPetr Král;\r\nPetr Král;\r\n",
      {},
      {{"petr-kral", "Petr Král", "*"}, {"petr-kral-2", "Petr Král", "*"}},
-     ""},
+     "note: roster.txt:4: Petr Král gets the id petr-kral-2"},
     {"a name of a line that spans two lines in quotes is refused",
      "name\n\"Jan\nNovak\"\n", {}, {}, "roster.txt:2: the name holds a line end"},
     {"two students with one id", "name,id\nA,x\nB,X\n", {}, {}, "roster.txt:3: the id \"X\" of B is already that of A (x) on line 2"},
@@ -59,6 +59,11 @@ const Case kCases[] = {
     {"the same assignment let through when asked", "name,password\nA,abc\nB,ABC\n",
      {"--allow-same-assignment"}, {{"a", "A", "abc"}, {"b", "B", "ABC"}}, ""},
     {"a header without a name column", "id,password\nx,y\n", {}, {}, "roster.txt:1: the header names no column"},
+    {"a header of columns without a name column, in a spreadsheet's language",
+     "Jméno;Příjmení;Třída\nJana;Nováková;3A\n", {}, {}, "roster.txt:1: the first line has columns, but none"},
+    {"passwords that zorbi-gen takes only at its prompt, let through with a warning",
+     "name,password\nA,xXx\nB,two words\n", {}, {{"a", "A", "xXx"}, {"b", "B", "two words"}},
+     "warning: roster.txt:3: the password of B (b) holds a blank"},
     {"a quote that never closes", "name\n\"Jana\n", {}, {}, "roster.txt:2: a quote opens here and never closes"},
 };
 
@@ -71,9 +76,9 @@ TEST(Roster, EachCaseGivesItsClassRecordOrIsRefusedWithItsLine) {
                                           std::string(kSourceDir) + "/templates"};
     arguments.insert(arguments.end(), c.options.begin(), c.options.end());
     RunResult run = RunClassTool(folder, arguments);
-    if (!c.refusal.empty()) {
+    EXPECT_NE(run.standard_error.find(c.message), std::string::npos) << run.standard_error;
+    if (c.students.empty()) {
       EXPECT_EQ(run.exit_code, 1);
-      EXPECT_NE(run.standard_error.find(c.refusal), std::string::npos) << run.standard_error;
       EXPECT_FALSE(FileExists(folder / "class")) << "nothing is written";
       continue;
     }
