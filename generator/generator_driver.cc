@@ -21,7 +21,9 @@ constexpr std::string_view kUsage =
     "  PREFIX2   put in front of zorbi_z1.txt..zorbi_z3.txt (read), zorbi_s.txt, zorbi_u.dat\n"
     "  PREFIX3   put in front of zorbi_z.txt and zorbi_v.dat (both appended to)\n"
     "  PREFIX4   put in front of zorbi_st.txt\n"
-    "A prefix is used as it stands: give a directory with its closing slash (OUT/).\n";
+    "A prefix is used as it stands: give a directory with its closing slash (OUT/).\n"
+    "  --help     show this text\n"
+    "  --version  show the version\n";
 
 }  // namespace
 
