@@ -31,10 +31,6 @@ inline constexpr int kErrorSymbolicLink = -1;
 
 // Opens an existing file for reading. A directory in its place is refused.
 int OpenFileForReading(const std::string& path, HostFile* file);
-// The same for a path that a status query has just found to be a regular
-// file: the directory test is left out where it takes a query of its own
-// (a directory put there since fails at the first read).
-int OpenRegularFileForReading(const std::string& path, HostFile* file);
 // As OpenFileForReading, except that a symbolic link (or, on Windows, any
 // reparse point) in the place of the file is refused with kErrorSymbolicLink
 // and never followed: for files that someone else may have put there.

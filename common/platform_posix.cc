@@ -53,10 +53,6 @@ int OpenFileForReading(const std::string& path, HostFile* file) {
   return S_ISDIR(info.st_mode) ? EISDIR : 0;
 }
 
-int OpenRegularFileForReading(const std::string& path, HostFile* file) {
-  return OpenRetrying(path, O_RDONLY, file);
-}
-
 int OpenFileForReadingRefusingLink(const std::string& path, HostFile* file) {
   int error = OpenRetrying(path, O_RDONLY | O_NOFOLLOW, file);
   // ELOOP comes for a link at the end of the path and for a loop before it;

@@ -89,12 +89,13 @@ int OpenFileForReading(const std::string& path, HostFile* file) {
   return Open(path, GENERIC_READ, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, file);
 }
 
-int OpenRegularFileForReading(const std::string& path, HostFile* file) { return OpenFileForReading(path, file); }
+namespace {
 
-int OpenFileForReadingRefusingLink(const std::string& path, HostFile* file) {
-  // The reparse point itself is opened, not what it leads to, as in
-  // CreateFileRefusingLink; a directory is refused as in OpenFileForReading.
-  if (int error = Open(path, GENERIC_READ, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL | FILE_FLAG_OPEN_REPARSE_POINT, file)) {
+// Opens the reparse point itself, not what it leads to, so that a symbolic
+// link (or a junction) in the file's place is seen and refused before
+// anything is read or emptied through it.
+int OpenRefusingReparsePoint(const std::string& path, DWORD access, DWORD disposition, HostFile* file) {
+  if (int error = Open(path, access, disposition, FILE_ATTRIBUTE_NORMAL | FILE_FLAG_OPEN_REPARSE_POINT, file)) {
     return error;
   }
   BY_HANDLE_FILE_INFORMATION information;
@@ -107,23 +108,19 @@ int OpenFileForReadingRefusingLink(const std::string& path, HostFile* file) {
   return 0;
 }
 
+}  // namespace
+
+int OpenFileForReadingRefusingLink(const std::string& path, HostFile* file) {
+  // A directory is refused as in OpenFileForReading.
+  return OpenRefusingReparsePoint(path, GENERIC_READ, OPEN_EXISTING, file);
+}
+
 int CreateFileForWriting(const std::string& path, HostFile* file) {
   return Open(path, GENERIC_WRITE, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, file);
 }
 
 int CreateFileRefusingLink(const std::string& path, HostFile* file) {
-  // The reparse point itself is opened, not what it leads to, so that a
-  // symbolic link (or a junction) is seen before anything is emptied.
-  if (int error = Open(path, GENERIC_WRITE, OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL | FILE_FLAG_OPEN_REPARSE_POINT, file)) {
-    return error;
-  }
-  BY_HANDLE_FILE_INFORMATION information;
-  if (!GetFileInformationByHandle(Handle(*file), &information)) return LastError();
-  if ((information.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0) {
-    CloseHandle(Handle(*file));
-    *file = kNoFile;
-    return kErrorSymbolicLink;
-  }
+  if (int error = OpenRefusingReparsePoint(path, GENERIC_WRITE, OPEN_ALWAYS, file)) return error;
   if (!SetEndOfFile(Handle(*file))) return LastError();  // the position is 0: emptied
   return 0;
 }

@@ -123,11 +123,6 @@ void TextReader::Open() {
   begin_ = end_ = 0;
 }
 
-void TextReader::OpenRegularFile() {
-  if (int error = OpenRegularFileForReading(path_, &file_)) Fail(error, kOpOpen);
-  begin_ = end_ = 0;
-}
-
 int TextReader::TryOpen(bool refuse_link) {
   begin_ = end_ = 0;
   return refuse_link ? OpenFileForReadingRefusingLink(path_, &file_) : OpenFileForReading(path_, &file_);

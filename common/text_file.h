@@ -45,9 +45,6 @@ class TextReader {
 
   // Opens the existing file. A directory in its place counts as access denied.
   void Open();
-  // Opens a file that a status query has just found to be a regular file
-  // (see OpenRegularFileForReading).
-  void OpenRegularFile();
   // Opens the existing file and returns 0, else the host's error without
   // stopping. With `refuse_link`, a symbolic link in the file's place is
   // refused (kErrorSymbolicLink) and not followed: for files that someone
