@@ -10,6 +10,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace zorbi {
 
@@ -100,6 +101,84 @@ std::string HostErrorText(int error);
 // number `error`. A missing file and a missing directory may arrive as the
 // same error; the path tells them apart.
 int FailureCodeForHostError(int error, const std::string& path);
+
+// ---- Files that someone else may have put there, and the class's store ----
+//
+// The class tool reads files that students and mail programs put into its
+// folders. Such a file is opened as what it claims to be or not at all: a
+// regular file, reached through no symbolic link at its end, never blocking
+// on a FIFO or a device. These calls return 0 or the host's error number
+// as the calls above; the two errors below are no host error numbers.
+
+// The error when the path names no regular file (a FIFO, a device, a folder).
+inline constexpr int kErrorNotRegularFile = -2;
+
+// Which file an open file is: equal for two names of one file (hard links),
+// different for two files. `links` is the file's number of names.
+struct FileIdentity {
+  std::uint64_t device = 0;
+  std::uint64_t inode = 0;
+  std::uint32_t links = 0;
+  friend bool operator==(const FileIdentity& a, const FileIdentity& b) {
+    return a.device == b.device && a.inode == b.inode;
+  }
+};
+int IdentityOfFile(HostFile file, FileIdentity* identity);
+
+// A folder held open, so that the files in it are opened by their names in
+// it and no path is looked up again (openat and its kin; on Windows the
+// folder's path, opened without following a reparse point).
+using HostFolder = std::intptr_t;
+inline constexpr HostFolder kNoFolder = -1;
+// Opens an existing folder; a symbolic link in its place is refused with
+// kErrorSymbolicLink, a file with kErrorNotRegularFile.
+int OpenFolder(const std::string& path, HostFolder* folder);
+int CloseFolder(HostFolder folder);
+
+// Opens the file `name` of `folder` (kNoFolder: `name` is a path) for
+// reading when it is a regular file: a symbolic link is refused with
+// kErrorSymbolicLink, a FIFO, device or folder with kErrorNotRegularFile,
+// and the opening never blocks. `identity` (may be null) receives which
+// file it is.
+int OpenRegularFileForReading(HostFolder folder, const std::string& name, HostFile* file, FileIdentity* identity);
+// Creates the new file `name` in `folder` for writing; an existing file or
+// link of that name is an error (EEXIST), nothing is followed.
+int CreateNewFile(HostFolder folder, const std::string& name, HostFile* file);
+// Renames `from` to `to`, both in `folder`, in one step, replacing a file
+// of that name (as RenameFileOver).
+int RenameInFolder(HostFolder folder, const std::string& from, const std::string& to);
+// Removes the file `name` of `folder`; a missing file is no error.
+int RemoveFile(HostFolder folder, const std::string& name);
+// Makes the folder `name` in `folder`; one that exists already (as a folder,
+// not a link) is no error.
+int MakeFolder(HostFolder folder, const std::string& name);
+
+// One entry of a folder, a symbolic link not followed.
+struct FolderEntry {
+  std::string name;
+  PathKind kind = PathKind::kMissing;
+};
+// The entries of `path` (without "." and ".."), in no particular order.
+int ListFolder(const std::string& path, std::vector<FolderEntry>* entries);
+
+// The process's id, for names of files that no other run uses.
+std::uint64_t ProcessId();
+
+// A lock on an open file: shared for readers, exclusive for writers, held
+// until UnlockFile or the close. When another program holds it, `on_wait`
+// is called once with that program's process id (0 when the host does not
+// tell), and the lock is then waited for. The lock is the host's record lock
+// (fcntl, LockFileEx), which belongs to the process: within one process a
+// caller keeps its own lock in front of it.
+enum class LockMode { kShared, kExclusive };
+int LockFile(HostFile file, LockMode mode, const std::function<void(std::uint64_t holder)>& on_wait);
+int UnlockFile(HostFile file);
+
+// Interrupts (SIGINT, SIGTERM, SIGHUP; Ctrl-C, Ctrl-Break and the console's
+// close on Windows) no longer end the program at once from here on: they
+// are noted, and the program asks InterruptRequested at its safe points.
+void DeferInterrupts();
+bool InterruptRequested();
 
 // ---- Console ----
 
