@@ -23,9 +23,7 @@ inline std::string Lines(std::initializer_list<std::string_view> lines) {
 
 // The blank form of a value line: label, "=", a 10-character field, unit.
 inline std::string BlankLine(std::string_view label, std::string_view unit) {
-  // Appended, not " " + std::string(label): GCC 12 at -O3 takes that insertion
-  // in front for an overlapping copy (a false -Wrestrict).
-  return std::string(" ").append(label).append("=").append(10, ' ').append(" ").append(unit);
+  return " " + std::string(label) + "=" + std::string(10, ' ') + " " + std::string(unit);
 }
 
 inline const std::string kStarLine(28, '*');
