@@ -53,4 +53,8 @@ void SetStopContext(StopContext context);
 // than four words (a password with a blank in it is split at the blank).
 [[noreturn]] void StopWithFileError(int code, FailureSite site, const std::string& path, const std::string& cause);
 
+// A line on standard error about the file `path` in the form of the line
+// above, for a run that goes on: <program>: <path>: <note>
+void NoteOnFile(const std::string& path, const std::string& note);
+
 }  // namespace zorbi

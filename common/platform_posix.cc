@@ -16,7 +16,6 @@
 #include <malloc.h>
 #endif
 
-#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <clocale>
@@ -477,14 +476,18 @@ struct flock WholeFileLock(short type) {
 
 bool IsBusy(int error) { return error == EAGAIN || error == EACCES; }
 
-// Tries the lock until it is had, `patience` has passed (EAGAIN) or an
-// interrupt was requested; with no patience given, waits as long as it
-// takes. Plain system calls only: a deferred interrupt may jump out of it.
-int TryLockFor(int fd, struct flock lock, std::chrono::milliseconds* patience) {
-  long pause_ns = 1000000;  // 1 ms, doubled up to 64 ms
+// Tries the lock until it is had, `deadline` has passed (EAGAIN) or an
+// interrupt was requested; with no deadline given, waits as long as it
+// takes. The tries until the deadline are 1 ms apart: a lock held for a
+// moment is had as soon as it is free, as when the host wakes a waiter.
+// Plain system calls only: a deferred interrupt may jump out of it.
+using Deadline = std::chrono::steady_clock::time_point;
+
+int TryLockFor(int fd, struct flock lock, const Deadline* deadline) {
+  constexpr timespec kPause{0, 1000000};
   for (;;) {
     if (interrupt_requested != 0 && interrupts_deferred != 0) return kErrorInterrupted;
-    if (patience == nullptr) {
+    if (deadline == nullptr) {
       if (::fcntl(fd, F_SETLKW, &lock) == 0) return 0;
       if (errno != EINTR) return errno;
       continue;
@@ -492,17 +495,13 @@ int TryLockFor(int fd, struct flock lock, std::chrono::milliseconds* patience) {
     if (::fcntl(fd, F_SETLK, &lock) == 0) return 0;
     if (errno == EINTR) continue;
     if (!IsBusy(errno)) return errno;
-    if (patience->count() <= 0) return EAGAIN;
-    const long pause_ms = std::min<long>(pause_ns / 1000000, static_cast<long>(patience->count()));
-    timespec pause{0, pause_ms * 1000000L};
-    ::nanosleep(&pause, nullptr);  // a signal cuts it short; the next round decides
-    *patience -= std::chrono::milliseconds(pause_ms);
-    if (pause_ns < 64000000) pause_ns *= 2;
+    if (std::chrono::steady_clock::now() >= *deadline) return EAGAIN;
+    ::nanosleep(&kPause, nullptr);  // a signal cuts it short; the next round decides
   }
 }
 
 // TryLockFor with the jump of a deferred interrupt armed around it.
-int TryLockInterruptibly(int fd, struct flock lock, std::chrono::milliseconds* patience) {
+int TryLockInterruptibly(int fd, struct flock lock, const Deadline* deadline) {
   lock_waiter = ::pthread_self();
   lock_waiter_known.store(true);
   int error;
@@ -510,7 +509,7 @@ int TryLockInterruptibly(int fd, struct flock lock, std::chrono::milliseconds* p
     error = kErrorInterrupted;
   } else {
     lock_wait.armed = 1;
-    error = TryLockFor(fd, lock, patience);
+    error = TryLockFor(fd, lock, deadline);
     lock_wait.armed = 0;
   }
   lock_waiter_known.store(false);
@@ -527,8 +526,8 @@ std::uint64_t LockHolder(int fd, struct flock lock) {
 int WaitForLock(HostFile file, LockMode mode, const std::function<void(std::uint64_t holder)>& on_wait) {
   const int fd = Descriptor(file);
   const struct flock lock = WholeFileLock(mode == LockMode::kShared ? F_RDLCK : F_WRLCK);
-  std::chrono::milliseconds patience = kLockPatience;
-  int error = TryLockInterruptibly(fd, lock, &patience);
+  const Deadline patience_ends = std::chrono::steady_clock::now() + kLockPatience;
+  int error = TryLockInterruptibly(fd, lock, &patience_ends);
   if (error != EAGAIN) return error;
   if (on_wait) on_wait(LockHolder(fd, lock));
   return TryLockInterruptibly(fd, lock, nullptr);
