@@ -229,8 +229,10 @@ InputOutcome ReadInputByte(int fd, char& byte);
 //
 // The modes are put back on every way out: by Restore and the destructor;
 // an interrupt that comes from outside (SIGINT, Ctrl-Break) does what
-// EndInterrupted does; any other ending signal puts them back and ends the
-// program as it would have. One keyboard at a time.
+// EndInterrupted does; a hang-up (SIGHUP, the console closed) puts them back
+// and ends the program with kUserInterrupt, without the echo; any other
+// ending signal puts them back and ends the program as it would have. One
+// keyboard at a time.
 class RawKeyboard {
  public:
   // `interrupt_echo` is written to `screen` when the program ends by an

@@ -651,6 +651,13 @@ void RestoreKeyboardModes() {
 
 void OnKeyboardInterrupt(int) { EndKeyboardInterrupted(); }
 
+// A hang-up (the terminal closed, or SIGHUP sent) ends the prompt as an
+// interrupt does, with nothing written; there is no screen left to echo on.
+void OnKeyboardHangUp(int) {
+  RestoreKeyboardModes();
+  ::_exit(kUserInterrupt);
+}
+
 // Any other ending signal: restore the terminal, then die of the signal as usual.
 void OnKeyboardEndingSignal(int signal_number) {
   RestoreKeyboardModes();
@@ -661,7 +668,7 @@ void OnKeyboardEndingSignal(int signal_number) {
 constexpr SignalHandler kKeyboardSignals[] = {
     {SIGINT, OnKeyboardInterrupt},
     {SIGTERM, OnKeyboardEndingSignal},
-    {SIGHUP, OnKeyboardEndingSignal},
+    {SIGHUP, OnKeyboardHangUp},
     {SIGQUIT, OnKeyboardEndingSignal},
 };
 SignalHandlers keyboard_handlers;
