@@ -15,6 +15,9 @@ struct FailureSite {
   uint16_t offset;
 };
 
+// The segment of standard output, the same in every program.
+inline constexpr uint16_t kStandardOutputSegment = 0x002A;
+
 // Failure codes shared by both programs.
 enum FailureCode : int {
   kFileNotFound = 2,

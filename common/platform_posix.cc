@@ -228,9 +228,14 @@ PathStatus StatusOfPath(const std::string& path) {
   return {PathKind::kOther, 0};
 }
 
+namespace {
+bool standard_output_closed = false;
+}  // namespace
+
 void EnsureStandardStreams() {
   for (int fd = STDIN_FILENO; fd <= STDERR_FILENO; ++fd) {
     if (::fcntl(fd, F_GETFD) >= 0 || errno != EBADF) continue;
+    if (fd == STDOUT_FILENO) standard_output_closed = true;
     // The lowest free number is taken, so it is `fd` itself: those below are open.
     int null_device = ::open("/dev/null", fd == STDIN_FILENO ? O_RDONLY : O_WRONLY);
     if (null_device >= 0 && null_device != fd) {
@@ -238,6 +243,11 @@ void EnsureStandardStreams() {
       ::close(null_device);
     }
   }
+}
+
+int StandardOutput(HostFile* file) {
+  *file = standard_output_closed ? kNoFile : STDOUT_FILENO;
+  return standard_output_closed ? EBADF : 0;
 }
 
 std::string HostErrorText(int error) {

@@ -246,9 +246,14 @@ PathStatus StatusOfPath(const std::string& path) {
   return std::filesystem::exists(status) ? PathStatus{PathKind::kOther, 0} : PathStatus{};
 }
 
+namespace {
+bool standard_output_closed = false;
+}  // namespace
+
 void EnsureStandardStreams() {
   for (int fd : {0, 1, 2}) {
     if (_get_osfhandle(fd) != -1 && _get_osfhandle(fd) != -2) continue;  // -2: no handle behind it
+    if (fd == 1) standard_output_closed = true;
     int null_device = _open("NUL", fd == 0 ? _O_RDONLY | _O_BINARY : _O_WRONLY | _O_BINARY);
     if (null_device >= 0 && null_device != fd) {
       _dup2(null_device, fd);
@@ -256,6 +261,15 @@ void EnsureStandardStreams() {
     }
     _setmode(fd, _O_BINARY);
   }
+}
+
+int StandardOutput(HostFile* file) {
+  if (standard_output_closed) {
+    *file = kNoFile;
+    return ERROR_INVALID_HANDLE;
+  }
+  *file = reinterpret_cast<HostFile>(HandleOf(1));
+  return 0;
 }
 
 std::string HostErrorText(int error) {
