@@ -5,7 +5,7 @@
  *
  *   interleave RUNS WARMUP  NAME DIR PREPARE PROGRAM ARG... --  NAME DIR PREPARE PROGRAM ARG...
  *
- * Each command runs in DIR. PREPARE is a shell line run in DIR before every
+ * Each command runs in DIR, its standard output thrown away. PREPARE is a shell line run in DIR before every
  * run of its command, outside the timing ("" for none). The last line of the
  * output is for scripts: "ratio MEDIAN_A_US MEDIAN_B_US RATIO PEAK_A_KIB PEAK_B_KIB".
  *
@@ -52,7 +52,9 @@ static double run(const char *dir, char **argv, long *peak_kib) {
   pid_t child = fork();
   if (child < 0) die("fork");
   if (child == 0) {
-    if (chdir(dir) != 0) _exit(126);
+    /* What the commands print is not what is measured. */
+    int null_device = open("/dev/null", O_WRONLY);
+    if (chdir(dir) != 0 || null_device < 0 || dup2(null_device, STDOUT_FILENO) < 0) _exit(126);
     execvp(argv[0], argv);
     _exit(127);
   }

@@ -2,14 +2,12 @@
 // practice std::bad_alloc) and for any other call of std::terminate. It stands
 // in for the C++ runtime's own handler of that name, which names the
 // exception's type through the demangler: linked statically, that handler
-// alone carries the demangler and the C library's wide printing into every
-// program, pages a run never needs. Built only into the static programs.
-#include <unistd.h>
-
+// alone carries the demangler into every program, pages a run never needs.
+// Built only into the static programs, and on its own (standard error through
+// the C library), since a program may link nothing else of ours.
+#include <cstdio>
 #include <cstdlib>
 #include <exception>
-
-#include "common/write_all.h"
 
 namespace __gnu_cxx {
 
@@ -25,11 +23,9 @@ void __verbose_terminate_handler() {
         what = exception.what();
       } catch (...) {
       }
-      zorbi::WriteAll(STDERR_FILENO, "terminate called after throwing: ");
-      zorbi::WriteAll(STDERR_FILENO, what);
-      zorbi::WriteAll(STDERR_FILENO, "\n");
+      std::fprintf(stderr, "terminate called after throwing: %s\n", what);
     } else {
-      zorbi::WriteAll(STDERR_FILENO, "terminate called without an active exception\n");
+      std::fputs("terminate called without an active exception\n", stderr);
     }
   }
   std::abort();
