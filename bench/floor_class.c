@@ -78,17 +78,23 @@ static void put_file(FILE *plan, const char *path) {
 }
 
 static char block[1 << 20];
-static char *big_block;
 
-/* The next block of the plan; NULL at its end. Blocks above 1 MiB (the pages)
- * get a buffer of their own. */
-static char *get_block(FILE *plan, size_t *length) {
-  if (fscanf(plan, "%zu", length) != 1) return NULL;
+/* The length of the plan's next block; 0 at the plan's end. */
+static int next_length(FILE *plan, size_t *length) {
+  if (fscanf(plan, "%zu", length) != 1) return 0;
   if (fgetc(plan) != '\n') fail("plan");
-  char *bytes = block;
-  if (*length > sizeof block) bytes = big_block = realloc(big_block, *length);
-  if (fread(bytes, 1, *length, plan) != *length) fail("plan");
-  return bytes;
+  return 1;
+}
+
+static char *read_body(FILE *plan, size_t length) {
+  if (length > sizeof block) fail("a block of the plan above 1 MiB where none is streamed");
+  if (fread(block, 1, length, plan) != length) fail("plan");
+  return block;
+}
+
+/* The next block of the plan; NULL at its end. */
+static char *get_block(FILE *plan, size_t *length) {
+  return next_length(plan, length) ? read_body(plan, *length) : NULL;
 }
 
 /* The ids of the class record, one a line of `ids` (the first cell of each row). */
@@ -206,18 +212,41 @@ static int take_class_lock(int class_dir) {
   return fd;
 }
 
-/* `name` in `folder` replaced by `bytes`: written beside it under a name of
- * this run's own, stored on the disk first where `sync` asks, renamed in. */
-static void replace_file(int folder, const char *name, const char *bytes, size_t length, int sync) {
+/* `name` in `folder` replaced: written beside it under a name of this run's
+ * own, stored on the disk first where `sync` asks, renamed in. */
+static int create_beside(int folder, const char *name, char *beside, size_t size) {
   static unsigned counter;
-  char beside[300];
-  snprintf(beside, sizeof beside, ".%s.%ld-%u.part", name, (long)getpid(), counter++);
+  snprintf(beside, size, ".%s.%ld-%u.part", name, (long)getpid(), counter++);
   int fd = openat(folder, beside, O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
   if (fd < 0) fail(beside);
-  write_all(fd, bytes, length);
+  return fd;
+}
+
+static void rename_in(int folder, const char *beside, const char *name, int fd, int sync) {
   if (sync && fdatasync(fd) != 0) fail(beside);
   if (close(fd) != 0) fail(beside);
   if (renameat(folder, beside, folder, name) != 0) fail(name);
+}
+
+static void replace_file(int folder, const char *name, const char *bytes, size_t length, int sync) {
+  char beside[300];
+  int fd = create_beside(folder, name, beside, sizeof beside);
+  write_all(fd, bytes, length);
+  rename_in(folder, beside, name, fd, sync);
+}
+
+/* The same with the next `length` bytes of the plan, passed on a piece at a
+ * time (the record, the pages and the tables grow with the class). */
+static void replace_file_from_plan(int folder, const char *name, FILE *plan, size_t length, int sync) {
+  char beside[300];
+  int fd = create_beside(folder, name, beside, sizeof beside);
+  while (length > 0) {
+    size_t piece = length < sizeof block ? length : sizeof block;
+    if (fread(block, 1, piece, plan) != piece) fail("plan");
+    write_all(fd, block, piece);
+    length -= piece;
+  }
+  rename_in(folder, beside, name, fd, sync);
 }
 
 /* A collection of the archive: opened as it is, else made; locked; its end
@@ -247,18 +276,20 @@ static void floor_new(const char *plan_path, const char *out) {
   }
   const int students = folders[0], print = folders[1], archive = folders[2];
   size_t length;
-  char *bytes = get_block(plan, &length);
-  replace_file(class_dir, "roster.csv", bytes, length, 1);
+  char *bytes;
+  if (!next_length(plan, &length)) fail("plan");
+  replace_file_from_plan(class_dir, "roster.csv", plan, length, 1);
   int sheets = open_collection(archive, "zorbi_z.txt");
   int keys = open_collection(archive, "zorbi_v.dat");
   char id[256], name[300], *sheet = malloc(1 << 20), *key = malloc(1 << 20);
   if (sheet == NULL || key == NULL) fail("malloc");
   size_t sheet_length, key_length;
-  while ((bytes = get_block(plan, &length)) != NULL) {
+  while (next_length(plan, &length)) {
     if (length >= sizeof id) { /* no id is this long: the print page */
-      replace_file(class_dir, "print.html", bytes, length, 0);
+      replace_file_from_plan(class_dir, "print.html", plan, length, 0);
       break;
     }
+    bytes = read_body(plan, length);
     memcpy(id, bytes, length);
     id[length] = 0;
     bytes = get_block(plan, &sheet_length);
@@ -359,9 +390,8 @@ static void floor_grade(const char *plan_path, const char *class_path) {
     close(student);
   }
   for (int t = 0; t < 3; ++t) {
-    bytes = get_block(plan, &length);
-    if (bytes == NULL) fail("plan");
-    replace_file(class_dir, tables[t], bytes, length, 0);
+    if (!next_length(plan, &length)) fail("plan");
+    replace_file_from_plan(class_dir, tables[t], plan, length, 0);
   }
   fclose(plan);
 }
