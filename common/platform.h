@@ -90,7 +90,11 @@ PathStatus StatusOfPath(const std::string& path);
 
 // Opens the null device onto any of standard input, output and error that is
 // closed, so that no file a program opens takes their place (a failure line
-// must never land in a file). Called first thing by every program.
+// must never land in a file). Called first thing by every program. On
+// Windows it also switches a console behind standard output or error to
+// UTF-8 and the terminal's escape sequences, as a Linux terminal takes the
+// programs' output, and puts the console's settings back however the
+// program ends.
 void EnsureStandardStreams();
 
 // The host's error number in words, as the host says it ("No such file or
