@@ -97,6 +97,11 @@ PathStatus StatusOfPath(const std::string& path);
 // program ends.
 void EnsureStandardStreams();
 
+// Ends the program with `code` at once, as _exit does: no exit handler runs,
+// nothing buffered is written. What EnsureStandardStreams changed at the
+// console is put back first.
+[[noreturn]] void EndProgramAtOnce(int code);
+
 // The host's error number in words, as the host says it ("No such file or
 // directory"); for kErrorSymbolicLink a sentence of our own.
 std::string HostErrorText(int error);

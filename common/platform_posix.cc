@@ -210,6 +210,8 @@ void EnsureStandardStreams() {
   }
 }
 
+void EndProgramAtOnce(int code) { ::_exit(code); }
+
 std::string HostErrorText(int error) {
   if (error == kErrorSymbolicLink) return "a symbolic link; nothing is written through it";
   return std::strerror(error);

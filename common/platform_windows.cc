@@ -272,6 +272,13 @@ void RestoreConsoleOutput() {
   SetConsoleOutputCP(console_output.saved_code_page);
 }
 
+// Ctrl-C, Ctrl-Break, a closed window, when no handler of the program's own
+// takes them: the console is put back, and the system ends the program.
+BOOL WINAPI OnConsoleOutputControl(DWORD) {
+  RestoreConsoleOutput();
+  return FALSE;
+}
+
 // The programs write UTF-8 and mark with the terminal's escape sequences, as
 // on Linux: a console behind standard output or error is switched to both.
 void TakeUpConsoleOutput() {
@@ -285,6 +292,10 @@ void TakeUpConsoleOutput() {
   }
   if (!any) return;
   console_output.saved_code_page = GetConsoleOutputCP();
+  // Every way out puts it back: the end of main and exit through atexit,
+  // EndProgramAtOnce itself, an interrupt through the control handler.
+  std::atexit(RestoreConsoleOutput);
+  SetConsoleCtrlHandler(OnConsoleOutputControl, TRUE);
   console_output.changed = 1;
   SetConsoleOutputCP(CP_UTF8);
   for (int i = 0; i < 2; ++i) {
@@ -294,20 +305,7 @@ void TakeUpConsoleOutput() {
   }
 }
 
-// Called by the system as the process ends, whichever way: the end of main,
-// exit, _exit, the system's own ending on Ctrl-C. The atexit functions have
-// run before, so the picture's session is put back first.
-void NTAPI OnProcessEvent(PVOID, DWORD reason, PVOID) {
-  if (reason == DLL_PROCESS_DETACH) RestoreConsoleOutput();
-}
-
 }  // namespace
-
-// A thread-local-storage callback of the program's image, the one hook that
-// every way out of the process passes (the linker collects the .CRT$XL*
-// entries into the image's list).
-extern "C" [[gnu::section(".CRT$XLF"), gnu::used]] const PIMAGE_TLS_CALLBACK zorbi_console_output_callback =
-    OnProcessEvent;
 
 void EnsureStandardStreams() {
   for (int fd : {0, 1, 2}) {
@@ -320,6 +318,11 @@ void EnsureStandardStreams() {
     _setmode(fd, _O_BINARY);
   }
   TakeUpConsoleOutput();
+}
+
+void EndProgramAtOnce(int code) {
+  RestoreConsoleOutput();
+  ::_exit(code);
 }
 
 std::string HostErrorText(int error) {
@@ -366,7 +369,7 @@ void RestoreKeyboardModes() {
 [[noreturn]] void EndKeyboardInterrupted() {
   if (keyboard.screen_fd >= 0) WriteAll(keyboard.screen_fd, keyboard.interrupt_echo);
   RestoreKeyboardModes();
-  ::_exit(kUserInterrupt);
+  EndProgramAtOnce(kUserInterrupt);
 }
 
 // Runs in a thread of its own. Ctrl-C reaches the program as a key while the

@@ -149,7 +149,7 @@ class KeyReader {
 // touched, and says why on standard error.
 [[noreturn]] void EndWithoutPassword(InputOutcome end) {
   WriteAll(STDERR_FILENO, end == InputOutcome::kError ? kReadFailed : kEndedBeforeEnter);
-  ::_exit(kUserInterrupt);
+  EndProgramAtOnce(kUserInterrupt);
 }
 
 // Without a terminal: one line from a pipe or a file, no screen control.
