@@ -264,8 +264,7 @@ ConsoleOutputState console_output;
 
 void RestoreConsoleOutput() {
   if (InterlockedExchange(&console_output.changed, 0) == 0) return;
-  // Error first: when both are one screen, output's mode is the older one.
-  for (int i = 1; i >= 0; --i) {
+  for (int i = 0; i < 2; ++i) {
     if (console_output.screens[i] != INVALID_HANDLE_VALUE)
       SetConsoleMode(console_output.screens[i], console_output.saved_modes[i]);
   }
@@ -282,6 +281,10 @@ BOOL WINAPI OnConsoleOutputControl(DWORD) {
 // The programs write UTF-8 and mark with the terminal's escape sequences, as
 // on Linux: a console behind standard output or error is switched to both.
 void TakeUpConsoleOutput() {
+  // Once: a second call would take the switched settings for the old ones.
+  static bool taken_up = false;
+  if (taken_up) return;
+  taken_up = true;
   bool any = false;
   for (int i = 0; i < 2; ++i) {
     HANDLE screen = HandleOf(i + 1);
