@@ -23,6 +23,7 @@ enum ClassFile : uint16_t {
   kShownProtocolFile = 0x0029,
   kStandardOutput = 0x002A,
   kKeptSheetFile = 0x002B,
+  kClassLockFile = 0x002C,
 };
 
 struct Student {
