@@ -1,7 +1,5 @@
 #include "class/grade_command.h"
 
-#include <unistd.h>
-
 #include <algorithm>
 #include <filesystem>
 #include <map>
@@ -179,7 +177,8 @@ int RunGradeCommand(const std::vector<std::string>& arguments) {
   std::vector<std::string> positional;
   for (const std::string& argument : arguments) {
     if (argument == "--help") {
-      WriteAll(STDOUT_FILENO, kUsage);
+      WriteOutput(kUsage);
+      FinishOutput();
       return 0;
     }
     if (argument.size() > 1 && argument[0] == '-') StopUsage("grade", "unknown option " + argument);
@@ -399,8 +398,9 @@ int RunGradeCommand(const std::vector<std::string>& arguments) {
 
   for (const std::string& text : told) Tell(text);
   for (const std::string& text : left_out) Tell("left out: " + text);
-  WriteAll(STDOUT_FILENO, "zorbi-class: " + std::to_string(graded) + " of " + std::to_string(students.size()) +
+  WriteOutput("zorbi-class: " + std::to_string(graded) + " of " + std::to_string(students.size()) +
                               " students judged; " + folder.report() + "\n");
+  FinishOutput();
   return left_out.empty() ? 0 : kExitRefused;
 }
 

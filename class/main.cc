@@ -1,13 +1,10 @@
-#include <sys/stat.h>
-
 #include "class/class_driver.h"
-#include "class/class_stop.h"
 #include "common/platform.h"
+#include "common/standard_output.h"
 
 int main(int argc, char** argv) {
   // A closed standard output is noted before the null device takes its place.
-  struct stat output;
-  if (::fstat(1, &output) != 0) zorbi::NoteClosedOutput();
+  zorbi::NoteStandardOutputAtStart();
   zorbi::EnsureStandardStreams();
   return zorbi::RunClassTool(argc, argv);
 }
