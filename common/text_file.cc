@@ -233,7 +233,7 @@ void TextWriter::OpenAppendOrCreate() {
   PendingEntries().push_back({this, file_, end});
   // A file whose last line has no line end (a run was killed while writing,
   // an editor left it so) gets one, so that the entry starts on a line of its own.
-  if (end > read_start && !IsLineEnd(tail[end - read_start - 1])) WriteBytes("\r\n");
+  if (end > read_start && !IsLineEnd(tail[end - read_start - 1])) WriteBytes(kLineEnd);
 }
 
 bool TextWriter::ReadBack(std::size_t limit, std::string& bytes) {
@@ -281,7 +281,7 @@ void TextWriter::WriteLine(std::string_view text) {
     return;
   }
   WriteBytes(text);
-  WriteBytes("\r\n");
+  WriteBytes(kLineEnd);
 }
 
 void TextWriter::Close() {

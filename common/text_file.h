@@ -22,6 +22,8 @@ namespace zorbi {
 
 inline constexpr std::size_t kMaxLineLength = 255;
 inline constexpr char kCtrlZ = 0x1A;
+// What every written line ends with.
+inline constexpr std::string_view kLineEnd = "\r\n";
 
 // The offsets of the failure site: which operation failed.
 enum FileOperation : uint16_t {
@@ -133,6 +135,17 @@ class TextWriter final : public LineSink {
   std::size_t used_ = 0;
   std::int64_t length_at_open_ = 0;
   std::int64_t end_ = 0;  // where the passed lines end in a file opened for appending
+};
+
+// Lines collected as the bytes a TextWriter writes for them, for a caller
+// that writes them to several places or compares them.
+class LineBytes final : public LineSink {
+ public:
+  void WriteLine(std::string_view text) override {
+    bytes.append(text);
+    bytes.append(kLineEnd);
+  }
+  std::string bytes;
 };
 
 }  // namespace zorbi
