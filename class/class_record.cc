@@ -169,11 +169,15 @@ struct ClassRecordAccess {
   }
 };
 
-ClassRecordProblem ReadClassRecord(const ClassFolder& folder, const ClassLock& lock, ClassRecord* record) {
+namespace {
+
+// The record as the file `name` of `in` (kNoFolder: `name` is its path).
+ClassRecordProblem ReadRecordFile(const ClassFolder& folder, HostFolder in, const std::string& name,
+                                  ClassRecord* record) {
   *record = ClassRecord();
   const std::string path = folder.record();
   HostFile file = kNoFile;
-  if (int error = OpenRegularFileForReading(lock.folder(), kClassRecordName, &file, nullptr)) {
+  if (int error = OpenRegularFileForReading(in, name, &file, nullptr)) {
     const int code = FailureCodeForHostError(error, path);
     if (code == kFileNotFound) return {};
     return {{error, path, {kClassRecordFile, kOpOpen}}, {}};
@@ -186,6 +190,23 @@ ClassRecordProblem ReadClassRecord(const ClassFolder& folder, const ClassLock& l
     return {{}, path + ": the class record is larger than " + std::to_string(kLargestRecord >> 20) +
                     " MiB; is it the right file?"};
   return ClassRecordAccess::Parse(folder, std::move(bytes), *record);
+}
+
+}  // namespace
+
+ClassRecordProblem ReadClassRecord(const ClassFolder& folder, const ClassLock& lock, ClassRecord* record) {
+  return ReadRecordFile(folder, lock.folder(), kClassRecordName, record);
+}
+
+std::vector<Student> ReadClassRecord(const ClassFolder& folder) {
+  ClassRecord record;
+  ClassRecordProblem problem = ReadRecordFile(folder, kNoFolder, folder.record(), &record);
+  if (problem.failure) StopWithClassFileError(problem.failure);
+  if (!problem.refusal.empty()) StopRefused(problem.refusal);
+  std::vector<Student> students;
+  students.reserve(record.size());
+  for (std::size_t i = 0; i < record.size(); ++i) students.push_back(record.student(i));
+  return students;
 }
 
 ClassRecord ReadClassRecordOrStop(const ClassFolder& folder, const ClassLock& lock) {
