@@ -68,7 +68,12 @@ StudentOutcome StudentMaker::Make(const StudentRow& student, bool again, LineSin
     outcome.failure = {error, folder_path, {kSheetSFile, kOpOpen}};
     return outcome;
   }
-  if (again) RemoveLeftOverReplacements(own);
+  if (again) {
+    // What a killed run left beside his files, and beside the print copies.
+    RemoveLeftOverReplacements(own);
+    if (!print_cleaned_) RemoveLeftOverReplacements(print_);
+    print_cleaned_ = true;
+  }
 
   // 1. The sheet and the key, each made once by the generator's writers.
   const Assignment assignment = DrawAssignment(student.key);

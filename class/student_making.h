@@ -52,6 +52,7 @@ class StudentMaker {
   const std::string templates_;
   HostFolder students_ = kNoFolder;
   HostFolder print_ = kNoFolder;
+  bool print_cleaned_ = false;
   std::optional<TemplateText> template_texts_[3];  // read when a sheet first needs one
   TextWriter archive_sheets_;
   TextWriter archive_keys_;
