@@ -220,8 +220,12 @@ Making MakeStudents(const ClassFolder& folder, const ClassLock& lock, const std:
   Making making;
   std::vector<std::string> missing_print_copies;
   {
-    PrintPage page(folder);
     StudentMaker maker(folder, lock, templates);
+    // The archive's lock is waited for before the page is begun, so that an
+    // interrupt of the wait leaves nothing behind.
+    if (record.size() > unfinished.size() || std::find(unfinished.begin(), unfinished.end(), true) != unfinished.end())
+      maker.OpenArchive();
+    PrintPage page(folder);
     for (std::size_t i = 0; i < record.size(); ++i) {
       const StudentRow row = record.row(i);
       const bool made_before = i < unfinished.size() && !unfinished[i];

@@ -47,7 +47,6 @@ StudentMaker::~StudentMaker() {
 }
 
 void StudentMaker::OpenArchive() {
-  // The archive is opened, and locked, only when there is something to add.
   if (archive_open_) return;
   archive_sheets_.OpenAppendOrCreate();
   archive_keys_.OpenAppendOrCreate();

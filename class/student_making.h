@@ -36,6 +36,9 @@ class StudentMaker {
   StudentMaker(const StudentMaker&) = delete;
   StudentMaker& operator=(const StudentMaker&) = delete;
 
+  // Opens, and locks, the archive; Make does it when it is not yet open.
+  // The archive is opened only when there is someone to make.
+  void OpenArchive();
   // Makes the student whole. `again` for a student of the record whose
   // making an earlier run left unfinished: his folder may hold what that run
   // wrote (a sheet that is not the one made for him, a returned one, stays
@@ -45,7 +48,6 @@ class StudentMaker {
   void Close();
 
  private:
-  void OpenArchive();
   bool MaySheetBeWritten(HostFolder student_folder, const std::string& path, const std::string& sheet) const;
 
   const ClassFolder& folder_;
