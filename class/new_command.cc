@@ -103,10 +103,11 @@ Roster ReadRoster(const std::string& path) {
 }
 
 // The plan, its warnings and notes told; a plan with problems refuses the
-// run. `quiet` tells only a refusal (a plan made again later tells the rest).
+// run. `quiet` only looks for problems: a plan made again later tells the
+// rest and gives the new passwords.
 StudentPlan PlanOrStop(const NewOptions& options, const Roster& roster, const ClassRecord& record,
                        bool quiet = false) {
-  StudentPlan plan = PlanNewStudents(roster, record, options.roster, options.allow_same_assignment);
+  StudentPlan plan = PlanNewStudents(roster, record, {options.roster, options.allow_same_assignment, !quiet});
   if (!plan.problems.empty()) {
     for (const std::string& warning : plan.warnings) Tell(warning);
     for (auto& [line, message] : plan.problems) Tell(options.roster + ":" + std::to_string(line) + ": " + message);
@@ -257,7 +258,7 @@ Making MakeStudents(const ClassFolder& folder, const ClassLock& lock, const std:
 int RunNewCommand(const std::vector<std::string>& arguments) {
   const std::optional<NewOptions> options = ParseNewOptions(arguments);
   if (!options) return 0;
-  const Roster roster = ReadRoster(options->roster);
+  Roster roster = ReadRoster(options->roster);
   // From here on an interrupt ends the run at a safe point, never inside a file.
   DeferInterrupts();
   const ClassFolder folder(options->class_dir);
@@ -275,19 +276,27 @@ int RunNewCommand(const std::vector<std::string>& arguments) {
     Tell("note: " + folder.record() + ":" + std::to_string(record.torn_line()) +
          ": a row cut short by an earlier run is left out; the student it named is made again");
 
-  // 2. The plan: who is there, who is new, with which id and password.
-  const StudentPlan plan = PlanOrStop(*options, roster, record);
+  // 2. The plan: who is there, who is new, with which id and password. Its
+  // new students go into the record, which is all that is kept of them.
   const std::vector<bool> unfinished = UnfinishedStudents(folder, record);
   const std::size_t unfinished_count = static_cast<std::size_t>(std::count(unfinished.begin(), unfinished.end(), true));
-  CheckBeforeWriting(folder, plan, templates, unfinished_count);
+  std::size_t roster_size = 0;
+  std::size_t new_students = 0;
+  {
+    StudentPlan plan = PlanOrStop(*options, roster, record);
+    CheckBeforeWriting(folder, plan, templates, unfinished_count);
+    roster_size = plan.students.size();
+    new_students = plan.new_students;
+    for (const PlannedStudent& planned : plan.students)
+      if (planned.is_new()) record.Add(planned.student);
+  }
+  roster = Roster();
 
   // 3. The record, replaced whole with the new students' rows: a run that
   // fails later leaves them in it, their passwords kept, and the next run
   // makes them.
   MakeClassFolders(folder, lock);
   RemoveLeftOverReplacements(lock.folder());
-  for (const PlannedStudent& planned : plan.students)
-    if (planned.is_new()) record.Add(planned.student);
   if (record.added() > 0 || record.torn_line() != 0) {
     if (ClassFileError failure = WriteClassRecord(folder, lock, record)) StopWithClassFileError(failure);
   }
@@ -299,9 +308,9 @@ int RunNewCommand(const std::vector<std::string>& arguments) {
     return kUserInterrupt;
   }
 
-  std::string said = "zorbi-class: " + std::to_string(plan.new_students) +
-                     (plan.new_students == 1 ? " new student made in " : " new students made in ") + folder.root() +
-                     " (" + std::to_string(plan.students.size() - plan.new_students) + " were there already";
+  std::string said = "zorbi-class: " + std::to_string(new_students) +
+                     (new_students == 1 ? " new student made in " : " new students made in ") + folder.root() +
+                     " (" + std::to_string(roster_size - new_students) + " were there already";
   if (making.made_again > 0)
     said += ", " + std::to_string(making.made_again) + " left unfinished by an earlier run made whole";
   WriteOutput(said + "); " + std::to_string(record.size()) + " in the class\n");

@@ -55,11 +55,12 @@ void AddEntry(Roster& roster, int line, std::string name, std::string id, std::s
 Roster ParseRoster(std::string_view bytes) {
   if (bytes.substr(0, kByteOrderMark.size()) == kByteOrderMark) bytes.remove_prefix(kByteOrderMark.size());
   Roster roster;
-  CsvParse csv = ParseCsv(bytes, GuessCsvSeparator(bytes));
-  if (csv.records.empty()) return roster;
+  // One record at a time: the entries are all that is kept of the file.
+  CsvReader csv(bytes, GuessCsvSeparator(bytes));
+  CsvRecord header;
+  if (!csv.Next(header)) return roster;
 
   // A header is a first line with a column "name"; anything else is a list.
-  const CsvRecord& header = csv.records.front();
   int name_column = -1, id_column = -1, password_column = -1;
   for (std::size_t i = 0; i < header.fields.size(); ++i) {
     std::string title = SmallAscii(Trimmed(header.fields[i]));
@@ -100,18 +101,22 @@ Roster ParseRoster(std::string_view bytes) {
     return roster;
   }
 
-  if (csv.unclosed_quote_line != 0) {
-    roster.problems.push_back({csv.unclosed_quote_line, "a quote opens here and never closes"});
-    return roster;
-  }
   auto cell = [](const CsvRecord& record, int column) {
     return column >= 0 && static_cast<std::size_t>(column) < record.fields.size()
                ? Trimmed(record.fields[static_cast<std::size_t>(column)])
                : std::string();
   };
-  for (auto record = csv.records.begin() + 1; record != csv.records.end(); ++record) {
-    AddEntry(roster, record->line, cell(*record, name_column), cell(*record, id_column),
-             cell(*record, password_column));
+  const std::size_t header_problems = roster.problems.size();
+  CsvRecord record;
+  while (csv.Next(record)) {
+    AddEntry(roster, record.line, cell(record, name_column), cell(record, id_column), cell(record, password_column));
+  }
+  // A quote that never closes took the rest of the file into one cell: it
+  // is the only problem told behind the header's.
+  if (csv.unclosed_quote_line() != 0) {
+    roster.entries.clear();
+    roster.problems.resize(header_problems);
+    roster.problems.push_back({csv.unclosed_quote_line(), "a quote opens here and never closes"});
   }
   return roster;
 }

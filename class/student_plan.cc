@@ -36,8 +36,9 @@ struct Owner {
 
 class Planner {
  public:
-  Planner(const Roster& roster, const ClassRecord& record, const std::string& roster_name, bool allow_same)
-      : roster_(roster), record_(record), roster_name_(roster_name), allow_same_(allow_same),
+  Planner(const Roster& roster, const ClassRecord& record, const PlanOptions& options)
+      : roster_(roster), record_(record), roster_name_(options.roster_name),
+        allow_same_(options.allow_same_assignment), new_passwords_(options.new_passwords),
         key_owner_(kLargestKey + 1) {}
 
   StudentPlan Make() {
@@ -183,7 +184,7 @@ class Planner {
                            ", so zorbi-gen takes it only at its prompt (give XXX)");
       }
     }
-    if (!plan_.problems.empty()) return;
+    if (!plan_.problems.empty() || !new_passwords_) return;
     for (PlannedStudent& planned : plan_.students) {
       if (!planned.is_new() || !planned.student.password.empty()) continue;
       planned.student.password = NewPassword(taken);
@@ -196,6 +197,7 @@ class Planner {
   const ClassRecord& record_;
   const std::string& roster_name_;
   const bool allow_same_;
+  const bool new_passwords_;
   StudentPlan plan_;
   std::map<std::string, std::size_t> by_id_;  // folded id -> his row of the record
   std::vector<Owner> key_owner_;              // who has each key
@@ -204,9 +206,8 @@ class Planner {
 
 }  // namespace
 
-StudentPlan PlanNewStudents(const Roster& roster, const ClassRecord& record, const std::string& roster_name,
-                            bool allow_same_assignment) {
-  return Planner(roster, record, roster_name, allow_same_assignment).Make();
+StudentPlan PlanNewStudents(const Roster& roster, const ClassRecord& record, const PlanOptions& options) {
+  return Planner(roster, record, options).Make();
 }
 
 }  // namespace zorbi

@@ -33,10 +33,16 @@ struct StudentPlan {
   std::vector<std::string> notes;
 };
 
-// `roster_name` is how messages name the roster. With
-// `allow_same_assignment` a given password whose assignment another student
-// has is let through with a warning.
-StudentPlan PlanNewStudents(const Roster& roster, const ClassRecord& record, const std::string& roster_name,
-                            bool allow_same_assignment);
+struct PlanOptions {
+  std::string roster_name;  // how messages name the roster
+  // A given password whose assignment another student has is let through
+  // with a warning.
+  bool allow_same_assignment = false;
+  // False for a plan that only looks for problems: the students without a
+  // password get none.
+  bool new_passwords = true;
+};
+
+StudentPlan PlanNewStudents(const Roster& roster, const ClassRecord& record, const PlanOptions& options);
 
 }  // namespace zorbi
