@@ -134,9 +134,8 @@ ClassFileError ClassLock::Take(const ClassFolder& folder) {
       failure = {error, path, {kClassLockFile, kOpOpen}};
     } else if (entry.holders == 0) {
       auto on_wait = [&path](std::uint64_t holder) {
-        Tell("waiting for the class's lock " + path +
-             (holder != 0 ? ", which process " + std::to_string(holder) + " holds" : std::string()) +
-             " (another run on this class)");
+        Tell(path + ": another run holds it" +
+             (holder != 0 ? " (process " + std::to_string(holder) + ")" : std::string()) + "; waiting until it lets go");
       };
       // The host lets one thread of a process wait for a lock at a time.
       static std::mutex one_waiter;
