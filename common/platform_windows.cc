@@ -259,7 +259,13 @@ void EnsureStandardStreams() {
 }
 
 std::string HostErrorText(int error) {
-  if (error == kErrorSymbolicLink) return "a symbolic link; nothing is written through it";
+  switch (error) {
+    case kErrorSymbolicLink: return "a symbolic link; nothing is written through it";
+    case kErrorNotRegularFile: return "no regular file (a FIFO, a device or a folder); not opened";
+    case kErrorHardLink: return "a file of more than one name (a hard link); nothing is written through it";
+    case kErrorInterrupted: return "interrupted";
+    default: break;
+  }
   char* text = nullptr;
   DWORD length = FormatMessageA(FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
                                 nullptr, static_cast<DWORD>(error), 0, reinterpret_cast<char*>(&text), 0, nullptr);
