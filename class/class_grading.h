@@ -1,0 +1,89 @@
+// One grading of a class: the engine behind `zorbi-class grade`, for one
+// student or for all. The caller holds the class lock exclusive from before
+// the grading is made to after it is committed or taken back.
+//
+// 1. Prepare: an earlier grading left unfinished is rolled forward or back,
+//    sheets kept in the earlier layout are moved.
+// 2. AcceptReturnedFile for each sheet given: kept for the student it names.
+// 3. Begin, then GradeStudent for each student in the order of the record:
+//    his protocol, his rows of the tables and his part of the report,
+//    written beside their places.
+// 4. Commit: every file of the grading takes its place as one change; or
+//    TakeBack: none does.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "class/class_folder.h"
+#include "class/grade_report.h"
+#include "class/grading_change.h"
+#include "class/kept_sheets.h"
+#include "class/own_files.h"
+#include "class/sheet_matching.h"
+#include "class/student_grading.h"
+#include "common/platform.h"
+#include "common/text_file.h"
+
+namespace zorbi {
+
+// What grading one student gave.
+struct StudentOutcome {
+  GradeRow row;
+  bool judged = false;
+  std::string left_out;  // what was left out and why, for the teacher; empty when nothing was
+  std::string note;      // what the teacher is told beside it (which of his sheets was judged)
+};
+
+// What Prepare found.
+struct Preparation {
+  EarlierGrading earlier = EarlierGrading::kNone;
+  int sheets_moved = 0;  // kept sheets moved from the earlier layout
+};
+
+class ClassGrading {
+ public:
+  // `root` is the class folder held open (the lock's); `students` its record.
+  ClassGrading(const ClassFolder& folder, HostFolder root, const std::vector<Student>& students);
+
+  Preparation Prepare();
+
+  // The returned sheet at `path` (shown as `shown`) kept for the student it
+  // names; what was left out and why, else empty. `own` files of the class
+  // (in its folders) are passed over without a word.
+  std::string AcceptReturnedFile(const std::string& path, const std::string& shown);
+
+  void Begin();
+  StudentOutcome GradeStudent(const Student& student);
+  void Commit();
+  void TakeBack();
+
+  const ClassFolder& folder() const { return folder_; }
+
+ private:
+  struct Choice;
+  struct InPlace;
+  InPlace InspectSheetInPlace(HostFolder student_folder, const Student& student);
+  Choice ChooseSheet(const Student& student, HostFolder student_folder, const InPlace& in_place,
+                     const KeptSheets& kept);
+  void WriteRows(const StudentOutcome& outcome, const std::string& shown);
+
+  const ClassFolder& folder_;
+  HostFolder root_;
+  const std::vector<Student>& students_;
+  IdsOfClass ids_;
+  OwnFiles own_;
+  GradingStamp stamp_;
+  GradingChange change_;
+  TextWriter grades_;
+  TextWriter results_;
+  TextWriter table_;
+  TextWriter left_;
+  TextWriter sections_;
+  bool any_left_out_ = false;
+  StudentGrader grader_;
+  std::string line_;   // a row, room kept from row to row
+  std::string bytes_;  // a sheet, room kept from sheet to sheet
+};
+
+}  // namespace zorbi
