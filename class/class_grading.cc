@@ -84,6 +84,12 @@ Preparation ClassGrading::Prepare() {
 }
 
 std::string ClassGrading::AcceptReturnedFile(const std::string& path, const std::string& shown) {
+  std::string why = KeepReturnedFile(path, shown);
+  if (!why.empty()) LeaveOut(why);
+  return why;
+}
+
+std::string ClassGrading::KeepReturnedFile(const std::string& path, const std::string& shown) {
   FileIdentity identity;
   if (int error = ReadRegularFile(kNoFolder, path, kLargestSheet, bytes_, &identity))
     return shown + ": " + UnusableFileText(error);
@@ -96,6 +102,11 @@ std::string ClassGrading::AcceptReturnedFile(const std::string& path, const std:
   if (id.empty()) return shown + ": matches no student (neither its first line nor its file name names an id)";
   KeepReturnedSheet(folder_, id, bytes_, shown, stamp_);
   return {};
+}
+
+void ClassGrading::LeaveOut(const std::string& text) {
+  WriteLeftOutItem(left_, text);
+  any_left_out_ = true;
 }
 
 void ClassGrading::Begin() {
@@ -260,10 +271,7 @@ void ClassGrading::WriteRows(const StudentOutcome& outcome, const std::string& s
   grades_.WriteLine(line_);
   WriteReportTableRow(table_, row, line_);
   if (row.graded) EndReportSection(sections_, row);
-  if (!outcome.left_out.empty()) {
-    WriteLeftOutItem(left_, outcome.left_out);
-    any_left_out_ = true;
-  }
+  if (!outcome.left_out.empty()) LeaveOut(outcome.left_out);
 }
 
 void ClassGrading::Commit() {

@@ -4,11 +4,12 @@
 //
 // 1. Prepare: an earlier grading left unfinished is rolled forward or back,
 //    sheets kept in the earlier layout are moved.
-// 2. AcceptReturnedFile for each sheet given: kept for the student it names.
-// 3. Begin, then GradeStudent for each student in the order of the record:
+// 2. Begin: the grading's files are made beside their places.
+// 3. AcceptReturnedFile for each sheet given: kept for the student it names.
+// 4. GradeStudent for each student in the order of the record:
 //    his protocol, his rows of the tables and his part of the report,
 //    written beside their places.
-// 4. Commit: every file of the grading takes its place as one change; or
+// 5. Commit: every file of the grading takes its place as one change; or
 //    TakeBack: none does.
 #pragma once
 
@@ -48,12 +49,14 @@ class ClassGrading {
 
   Preparation Prepare();
 
-  // The returned sheet at `path` (shown as `shown`) kept for the student it
-  // names; what was left out and why, else empty. `own` files of the class
-  // (in its folders) are passed over without a word.
-  std::string AcceptReturnedFile(const std::string& path, const std::string& shown);
-
   void Begin();
+
+  // The returned sheet at `path` (shown as `shown`) kept for the student it
+  // names; what was left out and why, else empty (it is in the report).
+  std::string AcceptReturnedFile(const std::string& path, const std::string& shown);
+  // Something given that the report lists as left out.
+  void LeaveOut(const std::string& text);
+
   StudentOutcome GradeStudent(const Student& student);
   void Commit();
   void TakeBack();
@@ -63,6 +66,7 @@ class ClassGrading {
  private:
   struct Choice;
   struct InPlace;
+  std::string KeepReturnedFile(const std::string& path, const std::string& shown);
   InPlace InspectSheetInPlace(HostFolder student_folder, const Student& student);
   Choice ChooseSheet(const Student& student, HostFolder student_folder, const InPlace& in_place,
                      const KeptSheets& kept);

@@ -140,7 +140,9 @@ void AcceptFolder(ClassGrading& grading, const OwnFolders& own, const std::strin
                   const std::filesystem::path& canonical, Tally& tally) {
   std::vector<FolderEntry> entries;
   if (int error = ListFolder(path, &entries)) {
-    TellLeftOut(path + ": cannot read the folder: " + HostErrorText(error), tally);
+    const std::string why = path + ": cannot read the folder: " + HostErrorText(error);
+    grading.LeaveOut(why);
+    TellLeftOut(why, tally);
     return;
   }
   std::sort(entries.begin(), entries.end(),
@@ -188,9 +190,8 @@ void TellOutcome(const StudentOutcome& outcome, Tally& tally) {
   if (!outcome.left_out.empty()) TellLeftOut(outcome.left_out, tally);
 }
 
-int Interrupted(ClassGrading& grading, const std::vector<Student>& students, bool begun) {
-  (void)students;
-  if (begun) grading.TakeBack();
+int Interrupted(ClassGrading& grading) {
+  grading.TakeBack();
   Tell("interrupted; nothing of this grading is in place (the sheets it was given are kept)");
   return kUserInterrupt;
 }
@@ -215,15 +216,14 @@ int RunGradeCommand(const std::vector<std::string>& arguments) {
   TellPreparation(grading.Prepare(), folder);
 
   Tally tally;
-  AcceptReturnedSheets(grading, options.returned, tally);
-  if (InterruptRequested()) return Interrupted(grading, students, false);
   grading.Begin();
   try {
+    AcceptReturnedSheets(grading, options.returned, tally);
     for (const Student& student : students) {
-      if (InterruptRequested()) return Interrupted(grading, students, true);
+      if (InterruptRequested()) return Interrupted(grading);
       TellOutcome(grading.GradeStudent(student), tally);
     }
-    if (InterruptRequested()) return Interrupted(grading, students, true);
+    if (InterruptRequested()) return Interrupted(grading);
   } catch (const Refusal&) {
     grading.TakeBack();
     throw;
