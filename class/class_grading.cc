@@ -174,6 +174,8 @@ ClassGrading::Choice ClassGrading::ChooseSheet(const Student& student, HostFolde
     std::string list = in_place_also ? folder_.sheet(student.id) : std::string();
     if (!list.empty() && !kept.sources_now.empty()) list += ", ";
     leave_out(student.id, std::to_string(sheets) + " sheets returned, none judged (" + list + kept.sources_now + ")");
+    // None of them is kept for a later grading either: which counts is not told.
+    if (kept.different_now != 0) WithdrawArrivals(folder_, student.id, stamp_);
     return choice;
   }
   if (student_folder == kNoFolder) {

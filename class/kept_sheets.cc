@@ -70,10 +70,10 @@ std::vector<Arrival> ReadArrivals(const ClassFolder& folder, const std::string& 
   return arrivals;
 }
 
+// A kept sheet's number as its name writes it ("0007").
 std::string NumberText(int number) {
-  std::string digits = std::to_string(number);
-  if (digits.size() < 4) digits.insert(0, 4 - digits.size(), '0');
-  return digits;
+  const std::string path = ClassFolder("").kept_sheet("", number);
+  return path.substr(path.rfind('/') + 1, path.size() - path.rfind('/') - 5);
 }
 
 // The arrivals table with one more row, written beside and renamed in.
@@ -182,6 +182,35 @@ void KeepReturnedSheet(const ClassFolder& folder, const std::string& id, std::st
     WriteKeptSheet(folder.kept_sheet(id, arrival.number), bytes);
   }
   AddArrival(folder, id, arrival, grading.arrived);
+}
+
+void WithdrawArrivals(const ClassFolder& folder, const std::string& id, const GradingStamp& grading) {
+  const std::vector<Arrival> arrivals = ReadArrivals(folder, id);
+  const std::string path = ArrivalsPath(folder, id);
+  std::string bytes;
+  if (int error = ReadRegularFile(kNoFolder, path, kLargestArrivals, bytes))
+    StopOnHostError(error, path, {kArrivalsFile, kOpOpen});
+  const CsvParse csv = ParseCsv(bytes, ',');
+  // The rows of the other gradings, as they were.
+  TextWriter table(path, kArrivalsFile);
+  table.CreateReplacing();
+  table.WriteLine(CsvLine({"number", "arrived", "sha256", "grading", "source"}));
+  for (std::size_t i = 1; i < csv.records.size(); ++i) {
+    const std::vector<std::string>& cells = csv.records[i].fields;
+    if (cells[3] == grading.grading) continue;
+    table.WriteLine(CsvLine({cells[0], cells[1], cells[2], cells[3], cells[4]}));
+  }
+  table.Close();
+  HostFolder kept = kNoFolder;
+  if (int error = OpenFolder(folder.kept_sheets(id), &kept)) StopOnHostError(error, folder.kept_sheets(id), {kKeptSheetFile, kOpOpen});
+  for (const Arrival& arrival : arrivals) {
+    const auto first = std::find_if(arrivals.begin(), arrivals.end(),
+                                    [&](const Arrival& a) { return a.number == arrival.number; });
+    if (arrival.grading != grading.grading || &*first != &arrival) continue;
+    const std::string name = NumberText(arrival.number) + ".txt";
+    if (int error = RemoveFile(kept, name)) StopOnHostError(error, folder.kept_sheet(id, arrival.number), {kKeptSheetFile, kOpClose});
+  }
+  CloseFolder(kept);
 }
 
 int MoveSheetsOfTheEarlierLayout(const ClassFolder& folder, const IdsOfClass& ids) {

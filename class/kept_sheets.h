@@ -65,6 +65,11 @@ KeptSheets KeptSheetsOf(const ClassFolder& folder, const std::string& id, const 
 void KeepReturnedSheet(const ClassFolder& folder, const std::string& id, std::string_view bytes,
                        const std::string& source, const GradingStamp& grading);
 
+// Takes back what `grading` kept for `id`: the sheets it kept first and the
+// rows of their arrivals, so that sheets that were left out (two different
+// ones in one grading) are not judged later.
+void WithdrawArrivals(const ClassFolder& folder, const std::string& id, const GradingStamp& grading);
+
 // Moves the sheets kept in the earlier layout (returned/<id>.txt, a later
 // one returned/<id>.N.txt) into the folders of their students, in their
 // order; a name that two ids could own goes to the one its name line names.
