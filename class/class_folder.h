@@ -72,36 +72,10 @@ class ClassFolder {
 // forms no key (too long).
 bool KeyFromPassword(Student& student);
 
-// The class record roster.csv (id, name, password, key, variant), in the order
-// the students were made; empty when there is none yet. A record that does
-// not read is refused with its line.
-// A record that went through a spreadsheet (a BOM, ";" between the cells)
-// reads as well.
+// The class record (class_record.h) read without the lock, as whole
+// students, for the callers that have not taken it; a record that does not
+// read is refused with its line, a link in its place is a failure.
 std::vector<Student> ReadClassRecord(const ClassFolder& folder);
-
-// The class record opened for adding students. Opening it takes the class's
-// lock: another run of zorbi-class new on the class waits until this one
-// has closed it. The header is written first when the record is new; Keep
-// has the rows written so far stored on the disk, so that no failure later
-// in the run takes them back.
-class ClassRecordWriter {
- public:
-  // Waits for the lock; the record is created when it is missing.
-  explicit ClassRecordWriter(const ClassFolder& folder);
-  // The students of the record, read under the lock (as ReadClassRecord);
-  // the rows added later take the separator found.
-  std::vector<Student> ReadStudents();
-  // The record's length when the lock was taken.
-  std::int64_t length_at_open() const { return record_.length_at_open(); }
-  void Add(const Student& student);
-  void Keep() { record_.KeepEntry(false); }
-  void Close() { record_.Close(); }
-
- private:
-  const ClassFolder& folder_;
-  TextWriter record_;
-  char separator_ = ',';
-};
 
 // A folder of the class, made when it is missing. One that is a symbolic
 // link or a file is refused: every file of the class stays inside it.

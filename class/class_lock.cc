@@ -76,7 +76,9 @@ int OpenLockFile(HostFolder folder, const std::string& path, LockMode mode, Clas
     std::int64_t length = 0;
     if (FileLength(file, &length) == 0 && length == 0) {
       HostFile writable = kNoFile;
-      const int write_error = CreateFileRefusingLink(path, &writable);
+      // Known to be a regular file and empty: its emptying changes nothing,
+      // and a second name made by a backup (cp -al) is no harm.
+      const int write_error = CreateFileForWriting(path, &writable);
       if (write_error == 0) {
         CloseFile(file);
         entry.file = writable;
@@ -136,6 +138,9 @@ ClassFileError ClassLock::Take(const ClassFolder& folder) {
              (holder != 0 ? ", which process " + std::to_string(holder) + " holds" : std::string()) +
              " (another run on this class)");
       };
+      // The host lets one thread of a process wait for a lock at a time.
+      static std::mutex one_waiter;
+      std::lock_guard<std::mutex> waiting(one_waiter);
       if (int error = LockFile(entry.file, mode_, on_wait)) failure = {error, path, {kClassLockFile, kOpAppendOrCreate}};
     }
     if (!failure) ++entry.holders;

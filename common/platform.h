@@ -98,6 +98,11 @@ PathStatus StatusOfPath(const std::string& path);
 // closed, so that no file a program opens takes their place (a failure line
 // must never land in a file). Called first thing by every program.
 void EnsureStandardStreams();
+// Standard output as a file of the host, for WriteToFile: 0, or the host's
+// error for a standard output that was closed when EnsureStandardStreams
+// ran (the null device now stands in its place, and what is written there
+// is lost).
+int StandardOutput(HostFile* file);
 
 // The host's error number in words, as the host says it ("No such file or
 // directory"); for the errors of our own above (kErrorSymbolicLink and its
@@ -229,8 +234,10 @@ InputOutcome ReadInputByte(int fd, char& byte);
 //
 // The modes are put back on every way out: by Restore and the destructor;
 // an interrupt that comes from outside (SIGINT, Ctrl-Break) does what
-// EndInterrupted does; any other ending signal puts them back and ends the
-// program as it would have. One keyboard at a time.
+// EndInterrupted does; a hang-up (SIGHUP, the console closed) puts them back
+// and ends the program with kUserInterrupt, without the echo; any other
+// ending signal puts them back and ends the program as it would have. One
+// keyboard at a time.
 class RawKeyboard {
  public:
   // `interrupt_echo` is written to `screen` when the program ends by an

@@ -16,7 +16,6 @@
 #include <malloc.h>
 #endif
 
-#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <clocale>
@@ -229,9 +228,14 @@ PathStatus StatusOfPath(const std::string& path) {
   return {PathKind::kOther, 0};
 }
 
+namespace {
+bool standard_output_closed = false;
+}  // namespace
+
 void EnsureStandardStreams() {
   for (int fd = STDIN_FILENO; fd <= STDERR_FILENO; ++fd) {
     if (::fcntl(fd, F_GETFD) >= 0 || errno != EBADF) continue;
+    if (fd == STDOUT_FILENO) standard_output_closed = true;
     // The lowest free number is taken, so it is `fd` itself: those below are open.
     int null_device = ::open("/dev/null", fd == STDIN_FILENO ? O_RDONLY : O_WRONLY);
     if (null_device >= 0 && null_device != fd) {
@@ -239,6 +243,11 @@ void EnsureStandardStreams() {
       ::close(null_device);
     }
   }
+}
+
+int StandardOutput(HostFile* file) {
+  *file = standard_output_closed ? kNoFile : STDOUT_FILENO;
+  return standard_output_closed ? EBADF : 0;
 }
 
 std::string HostErrorText(int error) {
@@ -477,14 +486,18 @@ struct flock WholeFileLock(short type) {
 
 bool IsBusy(int error) { return error == EAGAIN || error == EACCES; }
 
-// Tries the lock until it is had, `patience` has passed (EAGAIN) or an
-// interrupt was requested; with no patience given, waits as long as it
-// takes. Plain system calls only: a deferred interrupt may jump out of it.
-int TryLockFor(int fd, struct flock lock, std::chrono::milliseconds* patience) {
-  long pause_ns = 1000000;  // 1 ms, doubled up to 64 ms
+// Tries the lock until it is had, `deadline` has passed (EAGAIN) or an
+// interrupt was requested; with no deadline given, waits as long as it
+// takes. The tries until the deadline are 1 ms apart: a lock held for a
+// moment is had as soon as it is free, as when the host wakes a waiter.
+// Plain system calls only: a deferred interrupt may jump out of it.
+using Deadline = std::chrono::steady_clock::time_point;
+
+int TryLockFor(int fd, struct flock lock, const Deadline* deadline) {
+  constexpr timespec kPause{0, 1000000};
   for (;;) {
     if (interrupt_requested != 0 && interrupts_deferred != 0) return kErrorInterrupted;
-    if (patience == nullptr) {
+    if (deadline == nullptr) {
       if (::fcntl(fd, F_SETLKW, &lock) == 0) return 0;
       if (errno != EINTR) return errno;
       continue;
@@ -492,17 +505,13 @@ int TryLockFor(int fd, struct flock lock, std::chrono::milliseconds* patience) {
     if (::fcntl(fd, F_SETLK, &lock) == 0) return 0;
     if (errno == EINTR) continue;
     if (!IsBusy(errno)) return errno;
-    if (patience->count() <= 0) return EAGAIN;
-    const long pause_ms = std::min<long>(pause_ns / 1000000, static_cast<long>(patience->count()));
-    timespec pause{0, pause_ms * 1000000L};
-    ::nanosleep(&pause, nullptr);  // a signal cuts it short; the next round decides
-    *patience -= std::chrono::milliseconds(pause_ms);
-    if (pause_ns < 64000000) pause_ns *= 2;
+    if (std::chrono::steady_clock::now() >= *deadline) return EAGAIN;
+    ::nanosleep(&kPause, nullptr);  // a signal cuts it short; the next round decides
   }
 }
 
 // TryLockFor with the jump of a deferred interrupt armed around it.
-int TryLockInterruptibly(int fd, struct flock lock, std::chrono::milliseconds* patience) {
+int TryLockInterruptibly(int fd, struct flock lock, const Deadline* deadline) {
   lock_waiter = ::pthread_self();
   lock_waiter_known.store(true);
   int error;
@@ -510,7 +519,7 @@ int TryLockInterruptibly(int fd, struct flock lock, std::chrono::milliseconds* p
     error = kErrorInterrupted;
   } else {
     lock_wait.armed = 1;
-    error = TryLockFor(fd, lock, patience);
+    error = TryLockFor(fd, lock, deadline);
     lock_wait.armed = 0;
   }
   lock_waiter_known.store(false);
@@ -527,8 +536,8 @@ std::uint64_t LockHolder(int fd, struct flock lock) {
 int WaitForLock(HostFile file, LockMode mode, const std::function<void(std::uint64_t holder)>& on_wait) {
   const int fd = Descriptor(file);
   const struct flock lock = WholeFileLock(mode == LockMode::kShared ? F_RDLCK : F_WRLCK);
-  std::chrono::milliseconds patience = kLockPatience;
-  int error = TryLockInterruptibly(fd, lock, &patience);
+  const Deadline patience_ends = std::chrono::steady_clock::now() + kLockPatience;
+  int error = TryLockInterruptibly(fd, lock, &patience_ends);
   if (error != EAGAIN) return error;
   if (on_wait) on_wait(LockHolder(fd, lock));
   return TryLockInterruptibly(fd, lock, nullptr);
@@ -652,6 +661,13 @@ void RestoreKeyboardModes() {
 
 void OnKeyboardInterrupt(int) { EndKeyboardInterrupted(); }
 
+// A hang-up (the terminal closed, or SIGHUP sent) ends the prompt as an
+// interrupt does, with nothing written; there is no screen left to echo on.
+void OnKeyboardHangUp(int) {
+  RestoreKeyboardModes();
+  ::_exit(kUserInterrupt);
+}
+
 // Any other ending signal: restore the terminal, then die of the signal as usual.
 void OnKeyboardEndingSignal(int signal_number) {
   RestoreKeyboardModes();
@@ -662,7 +678,7 @@ void OnKeyboardEndingSignal(int signal_number) {
 constexpr SignalHandler kKeyboardSignals[] = {
     {SIGINT, OnKeyboardInterrupt},
     {SIGTERM, OnKeyboardEndingSignal},
-    {SIGHUP, OnKeyboardEndingSignal},
+    {SIGHUP, OnKeyboardHangUp},
     {SIGQUIT, OnKeyboardEndingSignal},
 };
 SignalHandlers keyboard_handlers;

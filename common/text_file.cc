@@ -220,7 +220,14 @@ void TextWriter::OpenAppendOrCreate() {
   used_ = 0;
   // From here to the close the file is locked: the end found now is the end
   // that the entry is written at, whatever other runs do meanwhile.
-  if (int error = OpenFileForAppending(path_, &file_)) Fail(error, kOpAppendOrCreate);
+  // A run that holds the lock for long (stopped, suspended at a terminal)
+  // would otherwise keep this one waiting without a word.
+  const auto say_wait = [this](std::uint64_t holder) {
+    NoteOnFile(path_, "another run holds it" +
+                          (holder != 0 ? " (process " + std::to_string(holder) + ")" : std::string()) +
+                          "; waiting until it lets go");
+  };
+  if (int error = OpenFileForAppending(path_, &file_, say_wait)) Fail(error, kOpAppendOrCreate);
   std::int64_t end;
   if (int error = FileLength(file_, &end)) Fail(error, kOpAppendOrCreate);
   length_at_open_ = end;
@@ -243,7 +250,7 @@ void TextWriter::OpenAppendOrCreate() {
   PendingEntries().push_back({this, file_, end});
   // A file whose last line has no line end (a run was killed while writing,
   // an editor left it so) gets one, so that the entry starts on a line of its own.
-  if (end > read_start && !IsLineEnd(tail[end - read_start - 1])) WriteBytes("\r\n");
+  if (end > read_start && !IsLineEnd(tail[end - read_start - 1])) WriteBytes(kLineEnd);
 }
 
 bool TextWriter::ReadBack(std::size_t limit, std::string& bytes) {
@@ -291,7 +298,7 @@ void TextWriter::WriteLine(std::string_view text) {
     return;
   }
   WriteBytes(text);
-  WriteBytes("\r\n");
+  WriteBytes(kLineEnd);
 }
 
 void TextWriter::Close() {

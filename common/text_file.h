@@ -23,6 +23,8 @@ namespace zorbi {
 
 inline constexpr std::size_t kMaxLineLength = 255;
 inline constexpr char kCtrlZ = 0x1A;
+// What every written line ends with.
+inline constexpr std::string_view kLineEnd = "\r\n";
 
 // The offsets of the failure site: which operation failed.
 enum FileOperation : uint16_t {
@@ -148,5 +150,16 @@ class TextWriter final : public LineSink {
 // in words and the entries begun in files opened for appending taken back,
 // as for a failure of a TextReader or TextWriter.
 [[noreturn]] void StopOnHostError(int error, const std::string& path, FailureSite site);
+
+// Lines collected as the bytes a TextWriter writes for them, for a caller
+// that writes them to several places or compares them.
+class LineBytes final : public LineSink {
+ public:
+  void WriteLine(std::string_view text) override {
+    bytes.append(text);
+    bytes.append(kLineEnd);
+  }
+  std::string bytes;
+};
 
 }  // namespace zorbi

@@ -1,19 +1,20 @@
-// The class folder as a store: the faults found in reading the class tool,
-// files planted in a student's folder, odd things given as returned sheets,
-// the kept sheets' layout, and gradings that run at the same time.
+// The class folder as a store: the record that zorbi-class reads is a
+// regular file of the class's own, a torn row that an earlier version left
+// is repaired, and runs on one class take turns through the class's lock.
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
-#include <sys/sysmacros.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
+#include <cerrno>
+#include <chrono>
 #include <filesystem>
-#include <functional>
-#include <map>
+#include <stdexcept>
 #include <string>
 #include <thread>
 #include <vector>
 
-#include "tests/checker/checker_fixtures.h"
 #include "tests/class/class_fixtures.h"
 
 namespace zorbi::testing {
@@ -21,314 +22,177 @@ namespace {
 
 const std::string kTemplates = std::string(kSourceDir) + "/templates";
 
-// A class made from `roster` in `root`/class; its rows of the record.
-std::vector<std::vector<std::string>> MakeClass(const TempDir& root, const std::string& roster) {
-  WriteFileBytes(root / "roster.csv", roster);
-  RunResult made = RunClassTool(root, {"new", "roster.csv", "class", "--templates", kTemplates});
-  EXPECT_EQ(made.exit_code, 0) << made.standard_error;
-  return CsvRows(root / "class/roster.csv");
+std::vector<std::string> NewArguments(const std::string& roster = "roster.csv") {
+  return {"new", roster, "class", "--templates", kTemplates};
 }
 
-std::string StudentFile(const TempDir& root, const std::string& id, const std::string& name) {
-  return root / ("class/students/" + id + "/" + name);
-}
-
-// The student's sheet answered with his key; `wrong` puts a wrong Gs in.
-std::string Answered(const TempDir& root, const std::string& id, bool wrong = false) {
-  std::string sheet = SheetAnsweredWithKey(ReadFileBytes(StudentFile(root, id, "zorbi_s.txt")),
-                                           ReadFileBytes(StudentFile(root, id, "zorbi_u.dat")));
-  if (!wrong) return sheet;
-  std::vector<std::string> lines = SplitLines(sheet);
-  lines[FirstPlusLine(lines) + 2] = " Gs= 9.99E+0009 S";
-  return JoinLines(lines);
-}
-
-std::map<std::string, std::vector<std::string>> GradesById(const TempDir& root) {
-  std::map<std::string, std::vector<std::string>> grades;
-  for (std::vector<std::string>& row : CsvRows(root / "class/grades.csv")) grades[row[0]] = row;
-  return grades;
-}
-
-// Runs zorbi-class with its standard output on `output` (a shell redirection).
-RunResult RunWithOutput(const TempDir& root, const std::vector<std::string>& arguments, const std::string& output) {
-  std::vector<std::string> shell = {"-c", "exec \"$0\" \"$@\" " + output, kClassToolPath};
-  shell.insert(shell.end(), arguments.begin(), arguments.end());
+// A run that may hang (a fault being guarded against) ends after a while:
+// `timeout` exits 124 then.
+RunResult RunWithTimeLimit(const TempDir& root, std::vector<std::string> arguments) {
+  arguments.insert(arguments.begin(), {"10", kClassToolPath});
   RunOptions options;
   options.working_directory = root.path();
-  return RunProgram("/bin/sh", shell, options);
+  return RunProgram("/usr/bin/timeout", arguments, options);
 }
 
-TEST(ClassFaults, LostStandardOutputFailsEveryCommand) {
-  TempDir root;
-  MakeClass(root, "name\nJana Nováková\n");
-  WriteFileBytes(StudentFile(root, "jana-novakova", "zorbi_s.txt"), Answered(root, "jana-novakova"));
-  ASSERT_EQ(RunClassTool(root, {"grade", "class"}).exit_code, 0);
-  WriteFileBytes(root / "more.csv", "name\nJana Nováková\nPetr Král\n");
-  const std::vector<std::string> kCommands[] = {
-      {"--help"},
-      {"--version"},
-      {"new", "--help"},
-      {"grade", "--help"},
-      {"show", "--help"},
-      {"grade", "class"},
-      {"show", "class/students/jana-novakova/zorbi_p.txt"},
-      {"new", "more.csv", "class", "--templates", kTemplates},
-  };
-  for (const std::vector<std::string>& command : kCommands) {
-    for (const std::string output : {">/dev/full", ">&-"}) {
-      SCOPED_TRACE(command[0] + (command.size() > 1 ? " " + command[1] : "") + " " + output);
-      RunResult run = RunWithOutput(root, command, output);
-      EXPECT_NE(run.exit_code, 0);
-      EXPECT_NE(run.exit_code, 1) << "a failure code, not a refusal";
-      EXPECT_NE(run.standard_error.find("zorbi-class: standard output: "), std::string::npos) << run.standard_error;
-    }
-  }
-  EXPECT_EQ(RunWithOutput(root, {"grade", "class"}, ">/dev/full").exit_code, 101);
-}
-
-// Students novak, novak.2 and jan.novak: each keeps his own sheets over
-// three gradings, none is read as another's number.
-TEST(ClassFaults, IdsWithDotsKeepTheirSheets) {
-  TempDir root;
-  MakeClass(root, "name,id\nJan Novák,novak\nJan Novák ml.,novak.2\nJan Novák st.,jan.novak\n");
-  std::filesystem::create_directories(root / "in1");
-  std::filesystem::create_directories(root / "in2");
-  WriteFileBytes(root / "in1/novak.txt", Answered(root, "novak", true));
-  WriteFileBytes(root / "in1/novak.2.txt", Answered(root, "novak.2"));
-  WriteFileBytes(root / "in1/jan.novak.txt", Answered(root, "jan.novak", true));
-  ASSERT_EQ(RunClassTool(root, {"grade", "class", "in1"}).exit_code, 0);
-  WriteFileBytes(root / "in2/novak.txt", Answered(root, "novak"));
-  ASSERT_EQ(RunClassTool(root, {"grade", "class", "in2"}).exit_code, 0);
-  RunResult third = RunClassTool(root, {"grade", "class"});
-  ASSERT_EQ(third.exit_code, 0) << third.standard_error;
-
-  std::map<std::string, std::vector<std::string>> grades = GradesById(root);
-  struct Expected {
-    const char* id;
-    const char* kept;
-    std::string bytes;
-    bool all_right;
-  };
-  const Expected kExpected[] = {
-      {"novak", "class/returned/novak/0002.txt", ReadFileBytes(root / "in2/novak.txt"), true},
-      {"novak.2", "class/returned/novak.2/0001.txt", ReadFileBytes(root / "in1/novak.2.txt"), true},
-      {"jan.novak", "class/returned/jan.novak/0001.txt", ReadFileBytes(root / "in1/jan.novak.txt"), false},
-  };
-  for (const Expected& e : kExpected) {
-    SCOPED_TRACE(e.id);
-    EXPECT_EQ(grades[e.id][5], "judged");
-    EXPECT_EQ(grades[e.id][7], e.kept);
-    EXPECT_EQ(ReadFileBytes(root / e.kept), e.bytes);
-    EXPECT_EQ(grades[e.id][3] == grades[e.id][4], e.all_right);
-  }
-  EXPECT_EQ(ReadFileBytes(root / "class/returned/novak/0001.txt"), ReadFileBytes(root / "in1/novak.txt"));
-}
-
-// A class kept in the earlier layout (returned/<id>.txt, <id>.N.txt) is moved
-// by the next grading; a name that two ids could own goes to the one its
-// name line names.
-TEST(ClassStore, SheetsKeptInTheEarlierLayoutAreMovedIntoTheirStudentsFolders) {
-  TempDir root;
-  MakeClass(root, "name,id\nJan Novák,novak\nJan Novák ml.,novak.2\nEva Malá,eva\n");
-  const std::string novak_1 = Answered(root, "novak", true), novak_2 = Answered(root, "novak"),
-                    novak2_1 = Answered(root, "novak.2"), eva_1 = Answered(root, "eva", true),
-                    eva_2 = Answered(root, "eva");
-  std::filesystem::create_directories(root / "class/returned");
+TEST(ClassStore, AClassRecordThatIsNoFileOfTheClassIsRefusedAtOnce) {
   struct Case {
-    const char* earlier;
-    std::string bytes;
-    const char* now;
+    const char* name;
+    void (*plant)(const std::string& record);  // puts it in place of class/roster.csv
+    std::vector<std::string> command;
+  };
+  const auto link_to_a_record = [](const std::string& record) {
+    std::filesystem::rename(record, record + ".elsewhere");
+    std::filesystem::create_symlink("roster.csv.elsewhere", record);
+  };
+  const auto fifo = [](const std::string& record) {
+    std::filesystem::remove(record);
+    ASSERT_EQ(::mkfifo(record.c_str(), 0600), 0);
   };
   const Case kCases[] = {
-      {"novak.txt", novak_1, "novak/0001.txt"},
-      {"novak.3.txt", novak_2, "novak/0003.txt"},
-      {"novak.2.txt", novak2_1, "novak.2/0001.txt"},  // its name line names novak.2
-      {"eva.txt", eva_1, "eva/0001.txt"},
-      {"eva.2.txt", eva_2, "eva/0002.txt"},
-  };
-  for (const Case& c : kCases) WriteFileBytes(root / ("class/returned/" + std::string(c.earlier)), c.bytes);
-  RunResult graded = RunClassTool(root, {"grade", "class"});
-  EXPECT_EQ(graded.exit_code, 0) << graded.standard_error;
-  EXPECT_NE(graded.standard_error.find("5 kept sheets moved"), std::string::npos) << graded.standard_error;
-  for (const Case& c : kCases) {
-    SCOPED_TRACE(c.earlier);
-    EXPECT_FALSE(FileExists(root / ("class/returned/" + std::string(c.earlier))));
-    EXPECT_EQ(ReadFileBytes(root / ("class/returned/" + std::string(c.now))), c.bytes);
-  }
-  std::map<std::string, std::vector<std::string>> grades = GradesById(root);
-  EXPECT_EQ(grades["novak"][7], "class/returned/novak/0003.txt");
-  EXPECT_EQ(grades["eva"][7], "class/returned/eva/0002.txt");
-  EXPECT_EQ(grades["eva"][3], grades["eva"][4]);
-  EXPECT_EQ(RunClassTool(root, {"grade", "class"}).standard_error.find("moved"), std::string::npos);
-}
-
-enum class Plant { kSymbolicLink, kHardLinkToRecord, kHardLinkIntoBackup, kFifo, kDevice, kFolder };
-
-// Puts `plant` in the place of `path`; false when this host does not let us.
-bool PlantAt(const TempDir& root, const std::string& path, Plant plant) {
-  const std::string record = root / "class/roster.csv";
-  if (plant != Plant::kHardLinkIntoBackup) std::filesystem::remove(path);
-  switch (plant) {
-    case Plant::kSymbolicLink: std::filesystem::create_symlink(record, path); return true;
-    case Plant::kHardLinkToRecord: std::filesystem::create_hard_link(record, path); return true;
-    case Plant::kHardLinkIntoBackup:
-      std::filesystem::create_directories(root / "backup");
-      std::filesystem::create_hard_link(path, root / "backup/copy");
-      return true;
-    case Plant::kFifo: return ::mkfifo(path.c_str(), 0600) == 0;
-    case Plant::kDevice: return ::mknod(path.c_str(), S_IFCHR | 0600, makedev(1, 3)) == 0;  // as /dev/null
-    case Plant::kFolder: return std::filesystem::create_directory(path);
-  }
-  return false;
-}
-
-TEST(ClassStore, EachFilePlantedInAStudentsFolderGetsItsAnswer) {
-  const std::string kLink = "a symbolic link, not followed";
-  const std::string kOwn = "the class's own roster.csv under another name (a hard link), not read";
-  const std::string kNotRegular = "not a regular file (a FIFO, a device or a folder), not read";
-  struct Case {
-    const char* file;
-    Plant plant;
-    std::string answer;  // "judged", or why Jana is left out
-  };
-  const Case kCases[] = {
-      {"zorbi_u.dat", Plant::kSymbolicLink, kLink},
-      {"zorbi_u.dat", Plant::kHardLinkToRecord, kOwn},
-      {"zorbi_u.dat", Plant::kHardLinkIntoBackup, "judged"},
-      {"zorbi_u.dat", Plant::kFifo, kNotRegular},
-      {"zorbi_u.dat", Plant::kDevice, kNotRegular},
-      {"zorbi_u.dat", Plant::kFolder, kNotRegular},
-      {"zorbi_s.txt", Plant::kSymbolicLink, kLink},
-      {"zorbi_s.txt", Plant::kHardLinkToRecord, kOwn},
-      {"zorbi_s.txt", Plant::kHardLinkIntoBackup, "judged"},
-      {"zorbi_s.txt", Plant::kFifo, kNotRegular},
-      {"zorbi_s.txt", Plant::kDevice, kNotRegular},
-      {"zorbi_s.txt", Plant::kFolder, kNotRegular},
-      {"zorbi_p.txt", Plant::kSymbolicLink, kLink},
-      {"zorbi_p.txt", Plant::kHardLinkToRecord, "judged"},  // replaced by a rename: the record keeps its bytes
-      {"zorbi_p.txt", Plant::kFifo, kNotRegular},
-      {"zorbi_p.txt", Plant::kDevice, kNotRegular},
-      {"zorbi_p.txt", Plant::kFolder, kNotRegular},
+      {"new, a symbolic link", link_to_a_record, NewArguments()},
+      {"grade, a symbolic link", link_to_a_record, {"grade", "class"}},
+      {"new, a FIFO", fifo, NewArguments()},
+      {"grade, a FIFO", fifo, {"grade", "class"}},
   };
   for (const Case& c : kCases) {
-    SCOPED_TRACE(std::string(c.file) + " " + std::to_string(static_cast<int>(c.plant)));
+    SCOPED_TRACE(c.name);
     TempDir root;
-    const std::vector<std::vector<std::string>> record = MakeClass(root, "name\nJana Nováková\nPetr Král\n");
-    const std::string path = StudentFile(root, "jana-novakova", c.file);
-    WriteFileBytes(StudentFile(root, "jana-novakova", "zorbi_s.txt"), Answered(root, "jana-novakova"));
-    if (std::string(c.file) == "zorbi_p.txt") WriteFileBytes(path, "an earlier protocol\r\n");
-    if (!PlantAt(root, path, c.plant)) GTEST_SKIP() << "this host makes no FIFO or device here";
-    const std::string record_bytes = ReadFileBytes(root / "class/roster.csv");
-
-    RunResult graded = RunClassTool(root, {"grade", "class"});
-    std::map<std::string, std::vector<std::string>> grades = GradesById(root);
-    if (c.answer == "judged") {
-      EXPECT_EQ(graded.exit_code, 0) << graded.standard_error;
-      EXPECT_EQ(grades["jana-novakova"][5], "judged");
-    } else {
-      EXPECT_EQ(graded.exit_code, 1);
-      EXPECT_EQ(grades["jana-novakova"][5], "left out: class/students/jana-novakova/" + std::string(c.file) + ": " +
-                                                c.answer);
-    }
-    EXPECT_EQ(grades["petr-kral"][5], "no sheet returned");
-    EXPECT_EQ(ReadFileBytes(root / "class/roster.csv"), record_bytes);
-    const std::string report = ReadFileBytes(root / "class/report.html");
-    for (const std::vector<std::string>& row : record) EXPECT_EQ(report.find(row[2]), std::string::npos);
+    WriteFileBytes(root / "roster.csv", "name\nJana Nováková\nPetr Král\n");
+    ASSERT_EQ(RunClassTool(root, NewArguments()).exit_code, 0);
+    c.plant(root / "class/roster.csv");
+    const RunResult run = RunWithTimeLimit(root, c.command);
+    EXPECT_EQ(run.exit_code, 5) << run.standard_output << run.standard_error;
+    EXPECT_EQ(run.standard_output, FailureLine(5, 0x0022, 0x0010));
+    EXPECT_NE(run.standard_error.find("zorbi-class: class/roster.csv: "), std::string::npos) << run.standard_error;
   }
 }
 
-TEST(ClassStore, AReturnedThatIsNoRegularFileIsLeftOutWithItsReasonAndTheRestGraded) {
+// An earlier version appended the record's rows in pieces: a kill between
+// two of them left a last row without its line end that no run could read.
+TEST(ClassStore, ATornLastRowIsLeftOutAndItsStudentMadeAgain) {
   TempDir root;
-  MakeClass(root, "name\nJana Nováková\nPetr Král\nEva Malá\n");
-  std::filesystem::create_directories(root / "inbox");
-  WriteFileBytes(root / "secret.txt", "Student: Eva Malá (eva-mala)\r\nmy secret\r\n");
-  std::filesystem::create_symlink(root / "secret.txt", root / "inbox/eva-mala.txt");
-  WriteFileBytes(root / "inbox/jana-novakova.txt", Answered(root, "jana-novakova"));
-  ASSERT_EQ(::mkfifo((root / "fifo").c_str(), 0600), 0);
-  WriteFileBytes(root / "petr.txt", Answered(root, "petr-kral"));
-  std::filesystem::create_symlink(root / "petr.txt", root / "petr-kral.txt");
-  WriteFileBytes(root / ("inbox/odd\x1b[2Jname.txt"), "nobody's\r\n");
+  WriteFileBytes(root / "roster.csv", "name,password\nJana Nováková,heslo1\nPetr Král,heslo2\n");
+  ASSERT_EQ(RunClassTool(root, NewArguments()).exit_code, 0);
+  const std::string c = root / "class";
+  const std::string whole = ReadFileBytes(c + "/roster.csv");
+  const std::string archive = ReadFileBytes(c + "/archive/zorbi_z.txt");
+  WriteFileBytes(c + "/roster.csv", whole + "oto-bily,Oto B");
 
-  RunResult graded = RunClassTool(root, {"grade", "class", "/dev/zero", "fifo", "inbox", "petr-kral.txt"});
-  EXPECT_EQ(graded.exit_code, 1);
-  for (const std::string told : {
-           "left out: /dev/zero: not a regular file",
-           "left out: fifo: not a regular file",
-           "left out: inbox/eva-mala.txt: a symbolic link, not followed",
-           "left out: inbox/odd\\x1b[2Jname.txt: matches no student",
-       })
-    EXPECT_NE(graded.standard_error.find(told), std::string::npos) << told << "\n" << graded.standard_error;
-  std::map<std::string, std::vector<std::string>> grades = GradesById(root);
-  EXPECT_EQ(grades["jana-novakova"][5], "judged");
-  EXPECT_EQ(grades["petr-kral"][5], "judged") << "a file named on the command line is read as named";
-  EXPECT_EQ(grades["eva-mala"][5], "no sheet returned");
-  EXPECT_FALSE(FileExists(root / "class/returned/eva-mala/0001.txt"));
+  WriteFileBytes(root / "roster.csv", "name,password\nJana Nováková,heslo1\nPetr Král,heslo2\nOto Bílý,heslo3\n");
+  const RunResult repaired = RunClassTool(root, NewArguments());
+  ASSERT_EQ(repaired.exit_code, 0) << repaired.standard_error;
+  EXPECT_NE(repaired.standard_error.find("class/roster.csv:4: a row cut short"), std::string::npos)
+      << repaired.standard_error;
+  const std::vector<std::vector<std::string>> rows = CsvRows(c + "/roster.csv");
+  ASSERT_EQ(rows.size(), 3u);
+  EXPECT_EQ(ReadFileBytes(c + "/roster.csv").substr(0, whole.size()), whole);
+  EXPECT_EQ(rows[2][0], "oto-bily");
+  EXPECT_EQ(rows[2][2], "heslo3");
+  const std::string sheet = ReadFileBytes(c + "/students/oto-bily/zorbi_s.txt");
+  EXPECT_EQ(ReadFileBytes(c + "/archive/zorbi_z.txt"), archive + sheet);
+  EXPECT_EQ(RunClassTool(root, {"grade", "class"}).exit_code, 0);
 }
 
-// Two gradings of one class at once, each given sheets of its own: the
-// protocols, the tables and the report all come from one of them.
-TEST(ClassStore, TwoGradingsAtOnceTakeTurns) {
-  for (int round = 0; round < 8; ++round) {
-    SCOPED_TRACE(round);
+// Starts one `new` in each of `rosters` (files in `root`) at once, each
+// waiting at one gate (a pipe read until it closes), and returns what each
+// wrote and its exit code.
+std::vector<RunResult> NewRunsAtOnce(const TempDir& root, const std::vector<std::string>& rosters) {
+  int gate[2];
+  if (::pipe(gate) != 0) throw std::runtime_error("pipe failed");
+  std::vector<pid_t> children;
+  for (std::size_t run = 0; run < rosters.size(); ++run) {
+    const std::vector<std::string> arguments = NewArguments(rosters[run]);
+    const std::string out = root / ("out" + std::to_string(run)), err = root / ("err" + std::to_string(run));
+    const pid_t pid = ::fork();
+    if (pid < 0) throw std::runtime_error("fork failed");
+    if (pid == 0) {
+      ::close(gate[1]);
+      char byte;
+      while (::read(gate[0], &byte, 1) < 0 && errno == EINTR) {
+      }
+      if (::chdir(root.path().c_str()) != 0) ::_exit(126);
+      const int out_fd = ::open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+      const int err_fd = ::open(err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+      if (out_fd < 0 || err_fd < 0 || ::dup2(out_fd, 1) < 0 || ::dup2(err_fd, 2) < 0) ::_exit(126);
+      std::vector<char*> argv = {const_cast<char*>(kClassToolPath)};
+      for (const std::string& argument : arguments) argv.push_back(const_cast<char*>(argument.c_str()));
+      argv.push_back(nullptr);
+      ::execv(kClassToolPath, argv.data());
+      ::_exit(127);
+    }
+    children.push_back(pid);
+  }
+  ::close(gate[0]);
+  ::close(gate[1]);  // the gate opens for all at once
+  std::vector<RunResult> results;
+  for (std::size_t run = 0; run < children.size(); ++run) {
+    int status = 0;
+    while (::waitpid(children[run], &status, 0) < 0 && errno == EINTR) {
+    }
+    RunResult result;
+    result.exit_code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    result.standard_output = ReadFileBytes(root / ("out" + std::to_string(run)));
+    result.standard_error = ReadFileBytes(root / ("err" + std::to_string(run)));
+    results.push_back(result);
+  }
+  return results;
+}
+
+// Two runs with one roster on a class that does not exist yet: one makes
+// the class, the other waits for it and then finds every student there.
+TEST(ClassStore, TwoNewRunsOnABrandNewClassTakeTurns) {
+  for (int round = 0; round < 20; ++round) {
+    SCOPED_TRACE("round " + std::to_string(round));
     TempDir root;
     std::string roster = "name\n";
-    for (int i = 0; i < 24; ++i) roster += "Student " + std::to_string(i) + "\n";
-    const std::vector<std::vector<std::string>> record = MakeClass(root, roster);
-    for (const char* inbox : {"a", "b"}) {
-      std::filesystem::create_directories(root / inbox);
-      for (const std::vector<std::string>& row : record)
-        WriteFileBytes(root / (std::string(inbox) + "/" + row[0] + ".txt"),
-                       Answered(root, row[0], std::string(inbox) == "b"));
+    for (int i = 0; i < 40; ++i) roster += "Student Same " + std::to_string(i) + "\n";
+    WriteFileBytes(root / "roster.csv", roster);
+    const std::vector<RunResult> runs = NewRunsAtOnce(root, {"roster.csv", "roster.csv"});
+    std::size_t made = 0;
+    for (const RunResult& run : runs) {
+      ASSERT_EQ(run.exit_code, 0) << run.standard_error;
+      if (run.standard_output.find(": 40 new students made in class (0 were there already); 40 in the class") !=
+          std::string::npos)
+        ++made;
+      else
+        EXPECT_NE(run.standard_output.find(": 0 new students made in class (40 were there already)"),
+                  std::string::npos)
+            << run.standard_output;
     }
-    RunResult first, second;
-    std::thread a([&] { first = RunClassTool(root, {"grade", "class", "a"}); });
-    std::thread b([&] { second = RunClassTool(root, {"grade", "class", "b"}); });
-    a.join();
-    b.join();
-    EXPECT_EQ(first.exit_code, 0) << first.standard_error;
-    EXPECT_EQ(second.exit_code, 0) << second.standard_error;
-
-    // The grading that came second judged the sheets it kept, all of them.
-    std::map<std::string, std::vector<std::string>> grades = GradesById(root);
-    const bool b_last = grades[record[0][0]][3] != grades[record[0][0]][4];
-    const std::string report = ReadFileBytes(root / "class/report.html");
-    int wrong_rows = 0;
-    for (const std::vector<std::string>& row : CsvRows(root / "class/results.csv")) wrong_rows += row[6] == "no";
-    EXPECT_EQ(wrong_rows, b_last ? 24 : 0);
-    for (const std::vector<std::string>& row : record) {
-      const std::string& id = row[0];
-      EXPECT_EQ(grades[id][3] != grades[id][4], b_last) << id;
-      EXPECT_EQ(grades[id][7], (b_last ? "b/" : "a/") + id + ".txt") << id;
-      const std::string protocol = ReadFileBytes(StudentFile(root, id, "zorbi_p.txt"));
-      EXPECT_EQ(protocol.find('\xDB') != std::string::npos, b_last) << id;
-    }
-    EXPECT_EQ(report.find("<mark>") != std::string::npos, b_last);
-    for (const auto& entry : std::filesystem::recursive_directory_iterator(root / "class"))
-      EXPECT_EQ(entry.path().string().find(".part"), std::string::npos) << entry.path();
+    EXPECT_EQ(made, 1u);
+    const std::vector<std::vector<std::string>> rows = CsvRows(root / "class/roster.csv");
+    ASSERT_EQ(rows.size(), 40u);
+    std::string sheets;
+    for (const std::vector<std::string>& row : rows) sheets += ReadFileBytes(root / ("class/students/" + row[0] + "/zorbi_s.txt"));
+    EXPECT_EQ(ReadFileBytes(root / "class/archive/zorbi_z.txt"), sheets);
   }
 }
 
-// A grading started while new makes students waits for it, and then sees
-// the whole class: no half-written record, no student half made.
-TEST(ClassStore, AGradingDuringNewSeesTheClassBeforeOrAfterIt) {
-  for (int round = 0; round < 4; ++round) {
-    SCOPED_TRACE(round);
-    TempDir root;
-    MakeClass(root, "name\nJana Nováková\n");
-    std::string roster = "name\nJana Nováková\n";
-    for (int i = 0; i < 400; ++i) roster += "Student " + std::to_string(i) + "\n";
-    WriteFileBytes(root / "more.csv", roster);
-    RunResult made, graded;
-    std::thread a([&] { made = RunClassTool(root, {"new", "more.csv", "class", "--templates", kTemplates}); });
-    std::this_thread::sleep_for(std::chrono::milliseconds(5 * round));
-    std::thread b([&] { graded = RunClassTool(root, {"grade", "class"}); });
-    a.join();
-    b.join();
-    EXPECT_EQ(made.exit_code, 0) << made.standard_error;
-    EXPECT_EQ(graded.exit_code, 0) << graded.standard_error;
-    const std::size_t rows = CsvRows(root / "class/grades.csv").size();
-    EXPECT_TRUE(rows == 1 || rows == 401) << rows;
-  }
+// A run that finds the class's lock held says so, and whose it is, while
+// it waits; it goes on once the lock is free.
+TEST(ClassStore, ARunThatWaitsForTheClassLockSaysWhoHoldsIt) {
+  TempDir root;
+  std::filesystem::create_directory(root / "class");
+  const int fd = ::open((root / "class/class.lock").c_str(), O_RDWR | O_CREAT, 0600);
+  ASSERT_GE(fd, 0);
+  struct flock lock {};
+  lock.l_type = F_WRLCK;
+  lock.l_whence = SEEK_SET;
+  ASSERT_EQ(::fcntl(fd, F_SETLK, &lock), 0);
+  std::thread release([fd] {
+    std::this_thread::sleep_for(std::chrono::milliseconds(2500));
+    ::close(fd);
+  });
+  WriteFileBytes(root / "roster.csv", "name\nJana Nováková\n");
+  const RunResult run = RunClassTool(root, NewArguments());
+  release.join();
+  EXPECT_EQ(run.exit_code, 0) << run.standard_error;
+  EXPECT_NE(run.standard_error.find("zorbi-class: waiting for the class's lock class/class.lock, which process " +
+                                    std::to_string(::getpid()) + " holds"),
+            std::string::npos)
+      << run.standard_error;
+  EXPECT_EQ(CsvRows(root / "class/roster.csv").size(), 1u);
 }
 
 }  // namespace

@@ -1,0 +1,42 @@
+// The plan of a run of `new`: each roster entry matched with his row of the
+// class record, or a new student with his id, password and key. Nothing is
+// written while planning; what the roster asks that cannot be is a problem
+// of its line, and with any problem nothing may be written.
+#pragma once
+
+#include <cstddef>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "class/class_folder.h"
+#include "class/class_record.h"
+#include "class/roster.h"
+
+namespace zorbi {
+
+struct PlannedStudent {
+  static constexpr std::size_t kNew = static_cast<std::size_t>(-1);
+  const RosterEntry* entry = nullptr;
+  std::size_t in_record = kNew;  // his row in the class record, kNew for a new student
+  Student student;               // a new student as he will be made
+  bool is_new() const { return in_record == kNew; }
+};
+
+struct StudentPlan {
+  std::vector<PlannedStudent> students;  // in the roster's order
+  std::size_t new_students = 0;
+  std::vector<std::pair<int, std::string>> problems;  // by roster line, in its order
+  // For the teacher: warnings, told in any case, and notes, told once the
+  // roster is taken (when there are no problems).
+  std::vector<std::string> warnings;
+  std::vector<std::string> notes;
+};
+
+// `roster_name` is how messages name the roster. With
+// `allow_same_assignment` a given password whose assignment another student
+// has is let through with a warning.
+StudentPlan PlanNewStudents(const Roster& roster, const ClassRecord& record, const std::string& roster_name,
+                            bool allow_same_assignment);
+
+}  // namespace zorbi
