@@ -60,25 +60,28 @@ struct ClassGrading::Choice {
   std::string note;
 };
 
-ClassGrading::ClassGrading(const ClassFolder& folder, HostFolder root, const std::vector<Student>& students)
+ClassGrading::ClassGrading(const ClassFolder& folder, const ClassLock& lock, const ClassRecord& record)
     : folder_(folder),
-      root_(root),
-      students_(students),
-      own_(folder),
+      root_(lock.folder()),
+      record_(record),
+      own_(folder, lock),
       stamp_(StampOfThisGrading()),
-      change_(folder, root, stamp_.grading),
+      change_(folder, root_, stamp_.grading),
       grades_(folder.grades() + "." + stamp_.grading + ".part", kGradesFile),
       results_(folder.results() + "." + stamp_.grading + ".part", kResultsFile),
       table_(folder.report() + ".table." + stamp_.grading + ".part", kReportTablePartFile),
       left_(folder.report() + ".left." + stamp_.grading + ".part", kLeftOutPartFile),
       sections_(folder.report() + ".sections." + stamp_.grading + ".part", kReportPartFile),
       grader_(results_, sections_) {
-  for (const Student& student : students) ids_[IdFolding(student.id)] = student.id;
+  for (std::size_t i = 0; i < record.size(); ++i) {
+    const std::string id(record.row(i).id);
+    ids_[IdFolding(id)] = id;
+  }
 }
 
 Preparation ClassGrading::Prepare() {
   Preparation preparation;
-  preparation.earlier = FinishEarlierGrading(folder_, root_, students_);
+  preparation.earlier = FinishEarlierGrading(folder_, root_, record_);
   preparation.sheets_moved = MoveSheetsOfTheEarlierLayout(folder_, ids_);
   return preparation;
 }
@@ -286,9 +289,9 @@ void ClassGrading::Commit() {
   CreateStaged(page, root_, change_.Staged("report.html"), page.path());
   WriteReport(folder_, page, {table_.path(), left_.path(), any_left_out_, sections_.path()});
   page.Close();
-  change_.Commit(students_);
+  change_.Commit(record_);
 }
 
-void ClassGrading::TakeBack() { change_.TakeBack(students_); }
+void ClassGrading::TakeBack() { change_.TakeBack(record_); }
 
 }  // namespace zorbi

@@ -14,9 +14,10 @@
 #pragma once
 
 #include <string>
-#include <vector>
 
 #include "class/class_folder.h"
+#include "class/class_lock.h"
+#include "class/class_record.h"
 #include "class/grade_report.h"
 #include "class/grading_change.h"
 #include "class/kept_sheets.h"
@@ -44,8 +45,8 @@ struct Preparation {
 
 class ClassGrading {
  public:
-  // `root` is the class folder held open (the lock's); `students` its record.
-  ClassGrading(const ClassFolder& folder, HostFolder root, const std::vector<Student>& students);
+  // The class whose lock `lock` holds exclusive, and its record.
+  ClassGrading(const ClassFolder& folder, const ClassLock& lock, const ClassRecord& record);
 
   Preparation Prepare();
 
@@ -74,7 +75,7 @@ class ClassGrading {
 
   const ClassFolder& folder_;
   HostFolder root_;
-  const std::vector<Student>& students_;
+  const ClassRecord& record_;
   IdsOfClass ids_;
   OwnFiles own_;
   GradingStamp stamp_;

@@ -8,6 +8,7 @@
 #include "class/class_folder.h"
 #include "class/class_grading.h"
 #include "class/class_lock.h"
+#include "class/class_record.h"
 #include "class/class_stop.h"
 #include "common/failure_stop.h"
 #include "common/platform.h"
@@ -211,17 +212,17 @@ int RunGradeCommand(const std::vector<std::string>& arguments) {
   // Ctrl-C from here on ends the run at the next student, the grading taken back.
   DeferInterrupts();
   ClassLock lock(folder, LockMode::kExclusive);
-  const std::vector<Student> students = ReadClassRecord(folder);
-  ClassGrading grading(folder, lock.folder(), students);
+  const ClassRecord record = ReadClassRecordOrStop(folder, lock);
+  ClassGrading grading(folder, lock, record);
   TellPreparation(grading.Prepare(), folder);
 
   Tally tally;
   grading.Begin();
   try {
     AcceptReturnedSheets(grading, options.returned, tally);
-    for (const Student& student : students) {
+    for (std::size_t i = 0; i < record.size(); ++i) {
       if (InterruptRequested()) return Interrupted(grading);
-      TellOutcome(grading.GradeStudent(student), tally);
+      TellOutcome(grading.GradeStudent(record.student(i)), tally);
     }
     if (InterruptRequested()) return Interrupted(grading);
   } catch (const Refusal&) {
@@ -230,7 +231,7 @@ int RunGradeCommand(const std::vector<std::string>& arguments) {
   }
   grading.Commit();
 
-  WriteOutput("zorbi-class: " + std::to_string(tally.judged) + " of " + std::to_string(students.size()) +
+  WriteOutput("zorbi-class: " + std::to_string(tally.judged) + " of " + std::to_string(record.size()) +
               " students judged; " + folder.report() + "\n");
   FinishOutput();
   return tally.left_out ? kExitRefused : 0;

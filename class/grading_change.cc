@@ -34,11 +34,11 @@ void PutInPlace(const std::string& staged, const std::string& path) {
     StopOnHostError(error, path, {kGradingJournalFile, kOpClose});
 }
 
-void ForEachFile(const ClassFolder& folder, const std::vector<Student>& students, const std::string& grading,
+void ForEachFile(const ClassFolder& folder, const ClassRecord& record, const std::string& grading,
                  bool forward, HostFolder root) {
   const std::string suffix = "." + grading + ".part";
-  for (const Student& student : students) {
-    const std::string protocol = folder.protocol(student.id);
+  for (std::size_t i = 0; i < record.size(); ++i) {
+    const std::string protocol = folder.protocol(std::string(record.row(i).id));
     if (forward) {
       PutInPlace(protocol + suffix, protocol);
     } else if (int error = RemoveFile(kNoFolder, protocol + suffix); error != 0 && !IsMissing(error, protocol)) {
@@ -58,7 +58,7 @@ std::string JournalPath(const ClassFolder& folder) { return folder.root() + "/" 
 
 }  // namespace
 
-EarlierGrading FinishEarlierGrading(const ClassFolder& folder, HostFolder root, const std::vector<Student>& students) {
+EarlierGrading FinishEarlierGrading(const ClassFolder& folder, HostFolder root, const ClassRecord& record) {
   const std::string path = JournalPath(folder);
   std::string bytes;
   if (int error = ReadRegularFile(root, kGradingJournalName, 1 << 16, bytes)) {
@@ -73,7 +73,7 @@ EarlierGrading FinishEarlierGrading(const ClassFolder& folder, HostFolder root, 
     StopRefused(path + ": not a grading journal of zorbi-class; remove it if nothing else wrote it");
   const std::string grading(text.substr(kJournalHead.size(), end - kJournalHead.size()));
   const bool whole = text.substr(end + 2) == std::string(kWhole) + "\r\n";
-  ForEachFile(folder, students, grading, whole, root);
+  ForEachFile(folder, record, grading, whole, root);
   Remove(root, std::string(kGradingJournalName) + "." + grading + ".part", path);
   Remove(root, kGradingJournalName, path);
   return whole ? EarlierGrading::kFinished : EarlierGrading::kTakenBack;
@@ -90,7 +90,7 @@ void GradingChange::Begin() {
   journal.Close();
 }
 
-void GradingChange::Commit(const std::vector<Student>& students) {
+void GradingChange::Commit(const ClassRecord& record) {
   // The journal that says "whole" takes the place of the one that does not
   // in one step: a run stopped anywhere from here on is finished by the next.
   const std::string staged = Staged(kGradingJournalName);
@@ -102,12 +102,12 @@ void GradingChange::Commit(const std::vector<Student>& students) {
   journal.Close();
   if (int error = RenameInFolder(root_, staged, kGradingJournalName))
     StopOnHostError(error, JournalPath(folder_), {kGradingJournalFile, kOpClose});
-  ForEachFile(folder_, students, grading_, true, root_);
+  ForEachFile(folder_, record, grading_, true, root_);
   Remove(root_, kGradingJournalName, JournalPath(folder_));
 }
 
-void GradingChange::TakeBack(const std::vector<Student>& students) {
-  ForEachFile(folder_, students, grading_, false, root_);
+void GradingChange::TakeBack(const ClassRecord& record) {
+  ForEachFile(folder_, record, grading_, false, root_);
   Remove(root_, Staged(kGradingJournalName), JournalPath(folder_));
   Remove(root_, kGradingJournalName, JournalPath(folder_));
 }

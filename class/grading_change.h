@@ -12,9 +12,9 @@
 #pragma once
 
 #include <string>
-#include <vector>
 
 #include "class/class_folder.h"
+#include "class/class_record.h"
 #include "common/platform.h"
 
 namespace zorbi {
@@ -25,8 +25,8 @@ inline constexpr const char* kGradingJournalName = "grading.journal";
 enum class EarlierGrading { kNone, kFinished, kTakenBack };
 
 // Rolls the grading an earlier run left unfinished forward or back.
-// `root` is the class folder, held open; `students` its record.
-EarlierGrading FinishEarlierGrading(const ClassFolder& folder, HostFolder root, const std::vector<Student>& students);
+// `root` is the class folder, held open.
+EarlierGrading FinishEarlierGrading(const ClassFolder& folder, HostFolder root, const ClassRecord& record);
 
 class GradingChange {
  public:
@@ -37,9 +37,9 @@ class GradingChange {
   // The name beside the file `name` (of any folder) that this grading writes it under.
   std::string Staged(const std::string& name) const { return name + "." + grading_ + ".part"; }
   // The journal says the grading is whole, then every file takes its place.
-  void Commit(const std::vector<Student>& students);
+  void Commit(const ClassRecord& record);
   // Every file of the grading removed, the journal last.
-  void TakeBack(const std::vector<Student>& students);
+  void TakeBack(const ClassRecord& record);
 
  private:
   const ClassFolder& folder_;

@@ -1,12 +1,11 @@
 #include "class/own_files.h"
 
-#include "class/class_lock.h"
-
 namespace zorbi {
 
-OwnFiles::OwnFiles(const ClassFolder& folder) {
+OwnFiles::OwnFiles(const ClassFolder& folder, const ClassLock& lock) {
+  if (FileIdentity identity; lock.IdentityOfLockFile(&identity) == 0) files_.emplace_back(identity, kClassLockName);
   const std::string names[] = {
-      "roster.csv", kClassLockName, "grades.csv", "results.csv", "report.html", "print.html",
+      "roster.csv", "grades.csv", "results.csv", "report.html", "print.html",
       "archive/zorbi_z.txt", "archive/zorbi_v.dat",
   };
   for (const std::string& name : names) {

@@ -9,14 +9,16 @@
 #include <vector>
 
 #include "class/class_folder.h"
+#include "class/class_lock.h"
 #include "common/platform.h"
 
 namespace zorbi {
 
 class OwnFiles {
  public:
-  // The record, the lock, the tables, the report, the print page and the archive.
-  explicit OwnFiles(const ClassFolder& folder);
+  // The record, the lock, the tables, the report, the print page and the
+  // archive of the class whose lock `lock` holds.
+  OwnFiles(const ClassFolder& folder, const ClassLock& lock);
   // The name of the class's file that `identity` is; empty for any other file.
   std::string_view Which(const FileIdentity& identity) const;
   // Why a file that is one of them is not read.

@@ -8,6 +8,7 @@
 
 #include <filesystem>
 #include <functional>
+#include <iostream>
 #include <map>
 #include <string>
 #include <thread>
@@ -141,7 +142,7 @@ TEST(ClassStore, SheetsKeptInTheEarlierLayoutAreMovedIntoTheirStudentsFolders) {
   };
   const Case kCases[] = {
       {"novak.txt", novak_1, "novak/0001.txt"},
-      {"novak.3.txt", novak_2, "novak/0003.txt"},
+      {"novak.3.txt", novak_2, "novak/0002.txt"},  // numbered again in their order
       {"novak.2.txt", novak2_1, "novak.2/0001.txt"},  // its name line names novak.2
       {"eva.txt", eva_1, "eva/0001.txt"},
       {"eva.2.txt", eva_2, "eva/0002.txt"},
@@ -156,7 +157,7 @@ TEST(ClassStore, SheetsKeptInTheEarlierLayoutAreMovedIntoTheirStudentsFolders) {
     EXPECT_EQ(ReadFileBytes(root / ("class/returned/" + std::string(c.now))), c.bytes);
   }
   std::map<std::string, std::vector<std::string>> grades = GradesById(root);
-  EXPECT_EQ(grades["novak"][7], "class/returned/novak/0003.txt");
+  EXPECT_EQ(grades["novak"][7], "class/returned/novak/0002.txt");
   EXPECT_EQ(grades["eva"][7], "class/returned/eva/0002.txt");
   EXPECT_EQ(grades["eva"][3], grades["eva"][4]);
   EXPECT_EQ(RunClassTool(root, {"grade", "class"}).standard_error.find("moved"), std::string::npos);
@@ -217,7 +218,10 @@ TEST(ClassStore, EachFilePlantedInAStudentsFolderGetsItsAnswer) {
     const std::string path = StudentFile(root, "jana-novakova", c.file);
     WriteFileBytes(StudentFile(root, "jana-novakova", "zorbi_s.txt"), Answered(root, "jana-novakova"));
     if (std::string(c.file) == "zorbi_p.txt") WriteFileBytes(path, "an earlier protocol\r\n");
-    if (!PlantAt(root, path, c.plant)) GTEST_SKIP() << "this host makes no FIFO or device here";
+    if (!PlantAt(root, path, c.plant)) {
+      std::cerr << "skipped: this host makes no FIFO or device here\n";  // a device needs root
+      continue;
+    }
     const std::string record_bytes = ReadFileBytes(root / "class/roster.csv");
 
     RunResult graded = RunClassTool(root, {"grade", "class"});
