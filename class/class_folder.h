@@ -47,10 +47,14 @@ class ClassFolder {
   std::string print() const { return root_ + "/print"; }
   std::string print_copy(const std::string& id) const { return print() + "/" + id + ".txt"; }
   // Returned sheets that were given as files, kept for later gradings:
-  // returned/<id>.txt, a later different one returned/<id>.2.txt, and so on.
+  // returned/<id>/0001.txt, a later different one 0002.txt, and so on
+  // (kept_sheets.h tells the rest).
   std::string returned() const { return root_ + "/returned"; }
+  std::string kept_sheets(const std::string& id) const { return returned() + "/" + id; }
   std::string kept_sheet(const std::string& id, int number) const {
-    return returned() + "/" + id + (number > 1 ? "." + std::to_string(number) : std::string()) + ".txt";
+    std::string digits = std::to_string(number);
+    if (digits.size() < 4) digits.insert(0, 4 - digits.size(), '0');
+    return kept_sheets(id) + "/" + digits + ".txt";
   }
   std::string archive() const { return root_ + "/archive"; }
   std::string templates() const { return root_ + "/templates"; }

@@ -173,4 +173,8 @@ void ClassLock::Release() {
   folder_ = kNoFolder;
 }
 
+int ClassLock::IdentityOfLockFile(FileIdentity* identity) const {
+  return entry_ != nullptr ? IdentityOfFile(entry_->file, identity) : kErrorNotRegularFile;
+}
+
 }  // namespace zorbi

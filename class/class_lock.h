@@ -38,6 +38,9 @@ class ClassLock {
   // The class folder, held open while the lock is held (kNoFolder when not
   // held), for opening the class's files by their names in it.
   HostFolder folder() const { return folder_; }
+  // Which file the lock file is, from the handle that holds the lock (opening
+  // and closing the file again would end the host's lock).
+  int IdentityOfLockFile(FileIdentity* identity) const;
 
   struct Entry;
 

@@ -18,9 +18,24 @@ constexpr int kStandardError = 2;
 
 }  // namespace
 
+std::string ShownOnTerminal(std::string_view text) {
+  static constexpr char kHex[] = "0123456789abcdef";
+  std::string shown;
+  for (char c : text) {
+    const unsigned char byte = static_cast<unsigned char>(c);
+    if (byte < 0x20 || byte == 0x7F) {
+      shown.append("\\x").push_back(kHex[byte >> 4]);
+      shown.push_back(kHex[byte & 15]);
+    } else {
+      shown.push_back(c);
+    }
+  }
+  return shown;
+}
+
 void Tell(std::string_view message) {
   // Standard error is where a lost line has nobody left to report to.
-  WriteAll(kStandardError, "zorbi-class: " + std::string(message) + "\n");
+  WriteAll(kStandardError, "zorbi-class: " + ShownOnTerminal(message) + "\n");
 }
 
 void TellRefusal(const Refusal& refusal) {

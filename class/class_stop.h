@@ -20,8 +20,11 @@ struct Refusal {
   std::string usage_hint;  // "zorbi-class grade --help" where the command line was not understood
 };
 
-// "zorbi-class: <message>" on standard error.
+// "zorbi-class: <message>" on standard error, a control byte in it (from a
+// file name or a roster, say an escape sequence) shown as \xNN.
 void Tell(std::string_view message);
+// `text` with every control byte written as \xNN.
+std::string ShownOnTerminal(std::string_view text);
 // Tells a refusal and, for a command line, where the usage is found.
 void TellRefusal(const Refusal& refusal);
 

@@ -128,6 +128,11 @@ int TextReader::TryOpen(bool refuse_link) {
   return refuse_link ? OpenFileForReadingRefusingLink(path_, &file_) : OpenFileForReading(path_, &file_);
 }
 
+int TextReader::TryOpenRegular(HostFolder folder, const std::string& name, FileIdentity* identity) {
+  begin_ = end_ = 0;
+  return OpenRegularFileForReading(folder, name, &file_, identity);
+}
+
 bool TextReader::Fill(uint16_t operation) {
   if (begin_ < end_) return true;
   std::size_t got;
@@ -198,6 +203,11 @@ void TextWriter::CreateRefusingLink() {
 int TextWriter::TryCreateRefusingLink() {
   used_ = 0;
   return CreateFileRefusingLink(path_, &file_);
+}
+
+int TextWriter::TryCreateNew(HostFolder folder, const std::string& name) {
+  used_ = 0;
+  return CreateNewFile(folder, name, &file_);
 }
 
 void TextWriter::CreateReplacing() {
@@ -309,6 +319,10 @@ void TextWriter::Close() {
     path_ = std::move(replaced_path_);
     replaced_path_.clear();
   }
+}
+
+void StopOnHostError(int error, const std::string& path, FailureSite site) {
+  StopOnFileFailure(error, path, site.segment, site.offset);
 }
 
 }  // namespace zorbi
