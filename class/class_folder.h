@@ -81,10 +81,6 @@ std::vector<Student> ReadClassRecord(const ClassFolder& folder);
 // link or a file is refused: every file of the class stays inside it.
 void EnsureClassFolder(const std::string& path);
 
-// What `path` names, a symbolic link not followed.
-enum class FileKind { kMissing, kRegular, kFolder, kSymbolicLink, kOther };
-FileKind KindOfFile(const std::string& path);
-
 // True when `path` exists as a folder and is no symbolic link.
 bool IsRealFolder(const std::string& path);
 // True when `path` exists in any form, a dangling symbolic link included.
