@@ -108,6 +108,11 @@ Roster ParseRoster(std::string_view bytes) {
   };
   const std::size_t header_problems = roster.problems.size();
   CsvRecord record;
+  // Counted first, so that the entries take their room once.
+  CsvReader counting = csv;
+  std::size_t records = 0;
+  while (counting.Next(record)) ++records;
+  roster.entries.reserve(records);
   while (csv.Next(record)) {
     AddEntry(roster, record.line, cell(record, name_column), cell(record, id_column), cell(record, password_column));
   }

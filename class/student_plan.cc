@@ -20,9 +20,20 @@ std::optional<std::string> NotForCommandLine(const std::string& password) {
   return std::nullopt;
 }
 
-template <typename S>
-std::string Who(const S& student) {
+std::string Who(const StudentRow& student) {
   return std::string(student.name) + " (" + std::string(student.id) + ")";
+}
+
+std::string Who(const PlannedStudent& student) { return student.name() + " (" + student.id + ")"; }
+
+// The key and variant of the planned student's password; false when it forms none.
+bool GiveKey(PlannedStudent& planned) {
+  Student student;
+  student.password = planned.password;
+  if (!KeyFromPassword(student)) return false;
+  planned.key = student.key;
+  planned.variant = student.variant;
+  return true;
 }
 
 // Who holds an id or a key: a student of the record, or a planned one (with
@@ -57,7 +68,7 @@ class Planner {
   std::string Describe(const Owner& owner) const {
     if (owner.record >= 0) return Who(record_.row(static_cast<std::size_t>(owner.record)));
     const PlannedStudent& planned = plan_.students[static_cast<std::size_t>(owner.planned)];
-    std::string who = Who(planned.student);
+    std::string who = Who(planned);
     if (owner.with_line) who += " on line " + std::to_string(planned.entry->line);
     return who;
   }
@@ -71,6 +82,7 @@ class Planner {
       by_name[record_.row(i).name].push_back(i);
     }
     claimed_.assign(record_.size(), false);
+    plan_.students.reserve(roster_.entries.size());
     std::map<std::string_view, std::size_t> name_taken;  // how many of a name are claimed
     for (const RosterEntry& entry : roster_.entries) {
       std::optional<std::size_t> match;
@@ -85,14 +97,14 @@ class Planner {
       }
       if (match) {
         claimed_[*match] = true;
-        plan_.students.push_back({&entry, *match, {}});
+        plan_.students.push_back({&entry, *match, {}, {}, 0, {}});
         const StudentRow row = record_.row(*match);
         if (!entry.password.empty() && entry.password != row.password)
           Problem(entry.line, "the password of " + Who(row) +
                                   " differs from the one in the class record roster.csv; a student keeps "
                                   "his password (leave the cell empty to keep it)");
       } else {
-        plan_.students.push_back({&entry, PlannedStudent::kNew, Student{entry.id, entry.name, entry.password}});
+        plan_.students.push_back({&entry, PlannedStudent::kNew, entry.id, entry.password, 0, {}});
       }
     }
   }
@@ -104,29 +116,29 @@ class Planner {
     for (std::size_t p = 0; p < plan_.students.size(); ++p) {
       PlannedStudent& planned = plan_.students[p];
       if (!planned.is_new() || planned.entry->id.empty()) continue;
-      if (std::optional<std::string> problem = IdProblem(planned.student.id)) {
-        Problem(planned.entry->line, *problem + ": \"" + planned.student.id + "\"");
+      if (std::optional<std::string> problem = IdProblem(planned.id)) {
+        Problem(planned.entry->line, *problem + ": \"" + planned.id + "\"");
         continue;
       }
       auto [place, added] =
-          taken.emplace(IdFolding(planned.student.id), Owner{-1, static_cast<std::int32_t>(p), true});
+          taken.emplace(IdFolding(planned.id), Owner{-1, static_cast<std::int32_t>(p), true});
       if (!added)
-        Problem(planned.entry->line, "the id \"" + planned.student.id + "\" of " + planned.student.name +
+        Problem(planned.entry->line, "the id \"" + planned.id + "\" of " + planned.name() +
                                          " is already that of " + Describe(place->second));
     }
     for (std::size_t p = 0; p < plan_.students.size(); ++p) {
       PlannedStudent& planned = plan_.students[p];
       if (!planned.is_new() || !planned.entry->id.empty()) continue;
-      std::string base = IdFromName(planned.student.name);
+      std::string base = IdFromName(planned.name());
       if (base.empty()) {
-        Problem(planned.entry->line, "no id can be made from the name \"" + planned.student.name +
+        Problem(planned.entry->line, "no id can be made from the name \"" + planned.name() +
                                          "\"; give one in an id column");
         continue;
       }
       // A record student whom the roster no longer names, with the id this
       // name gives: most likely the same student with his name spelt anew.
       if (auto same = by_id_.find(IdFolding(base)); same != by_id_.end() && !claimed_[same->second]) {
-        Problem(planned.entry->line, planned.student.name + " would be a new student, but the id \"" + base +
+        Problem(planned.entry->line, planned.name() + " would be a new student, but the id \"" + base +
                                          "\" made from the name is that of " + Who(record_.row(same->second)) +
                                          " in the class record, whom the roster no longer names; if it is the "
                                          "same student, write the name as roster.csv does, else give an id");
@@ -135,17 +147,17 @@ class Planner {
       for (int n = 2; taken.count(IdFolding(id)) != 0 || IdProblem(id); ++n) id = base + "-" + std::to_string(n);
       if (id != base)
         plan_.notes.push_back("note: " + roster_name_ + ":" + std::to_string(planned.entry->line) + ": " +
-                         planned.student.name + " gets the id " + id + ", since " +
+                         planned.name() + " gets the id " + id + ", since " +
                          (taken.count(IdFolding(base)) != 0 ? base + " is taken" : IdProblem(base).value_or(base)) +
                          "; give an id column to choose others");
-      planned.student.id = id;
+      planned.id = id;
       taken.emplace(IdFolding(id), Owner{-1, static_cast<std::int32_t>(p), false});
     }
   }
 
   void TakeKey(std::size_t p) {
     const PlannedStudent& planned = plan_.students[p];
-    const Student& student = planned.student;
+    const PlannedStudent& student = planned;
     const int line = planned.entry->line;
     if (!key_owner_[student.key].empty()) {
       std::string message = "the password of " + Who(student) + " gives the same assignment (key " +
@@ -168,28 +180,28 @@ class Planner {
     }
     for (std::size_t p = 0; p < plan_.students.size(); ++p) {
       PlannedStudent& planned = plan_.students[p];
-      if (!planned.is_new() || planned.student.password.empty()) continue;
-      const std::string& password = planned.student.password;
+      if (!planned.is_new() || planned.password.empty()) continue;
+      const std::string& password = planned.password;
       if (std::any_of(password.begin(), password.end(), [](char c) { return static_cast<unsigned char>(c) < 0x20; })) {
-        Problem(planned.entry->line, "the password of " + Who(planned.student) + " holds a control character");
-      } else if (!KeyFromPassword(planned.student)) {
-        Problem(planned.entry->line, "the password of " + Who(planned.student) +
+        Problem(planned.entry->line, "the password of " + Who(planned) + " holds a control character");
+      } else if (!GiveKey(planned)) {
+        Problem(planned.entry->line, "the password of " + Who(planned) +
                                          " is too long to form a key (up to 24 characters always fit)");
       } else {
         TakeKey(p);
-        taken[planned.student.key] = true;
+        taken[planned.key] = true;
         if (std::optional<std::string> why = NotForCommandLine(password))
           plan_.notes.push_back("warning: " + roster_name_ + ":" + std::to_string(planned.entry->line) +
-                           ": the password of " + Who(planned.student) + " " + *why +
+                           ": the password of " + Who(planned) + " " + *why +
                            ", so zorbi-gen takes it only at its prompt (give XXX)");
       }
     }
     if (!plan_.problems.empty() || !new_passwords_) return;
     for (PlannedStudent& planned : plan_.students) {
-      if (!planned.is_new() || !planned.student.password.empty()) continue;
-      planned.student.password = NewPassword(taken);
-      KeyFromPassword(planned.student);
-      taken[planned.student.key] = true;
+      if (!planned.is_new() || !planned.password.empty()) continue;
+      planned.password = NewPassword(taken);
+      GiveKey(planned);
+      taken[planned.key] = true;
     }
   }
 

@@ -19,8 +19,13 @@ struct PlannedStudent {
   static constexpr std::size_t kNew = static_cast<std::size_t>(-1);
   const RosterEntry* entry = nullptr;
   std::size_t in_record = kNew;  // his row in the class record, kNew for a new student
-  Student student;               // a new student as he will be made
+  // A new student as he will be made, his name the roster's.
+  std::string id;
+  std::string password;
+  uint16_t key = 0;
+  ProblemVariant variant{};
   bool is_new() const { return in_record == kNew; }
+  const std::string& name() const { return entry->name; }
 };
 
 struct StudentPlan {
