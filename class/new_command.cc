@@ -178,7 +178,7 @@ void CheckBeforeWriting(const ClassFolder& folder, const StudentPlan& plan, cons
                            StatusOfPath(folder.print()).kind != PathKind::kMissing;
   for (const PlannedStudent& planned : plan.students) {
     if (!planned.is_new() || !had_folders) continue;
-    const std::string& id = planned.id;
+    const std::string id(planned.id);
     for (const std::string& path : {folder.student(id), folder.print_copy(id)}) {
       if (StatusOfPath(path).kind != PathKind::kMissing)
         StopRefused(path + " exists, but the class record roster.csv does not list " + id +

@@ -24,12 +24,14 @@ std::string Who(const StudentRow& student) {
   return std::string(student.name) + " (" + std::string(student.id) + ")";
 }
 
-std::string Who(const PlannedStudent& student) { return student.name() + " (" + student.id + ")"; }
+std::string Who(const PlannedStudent& student) {
+  return std::string(student.name()) + " (" + std::string(student.id) + ")";
+}
 
 // The key and variant of the planned student's password; false when it forms none.
 bool GiveKey(PlannedStudent& planned) {
   Student student;
-  student.password = planned.password;
+  student.password = std::string(planned.password);
   if (!KeyFromPassword(student)) return false;
   planned.key = student.key;
   planned.variant = student.variant;
@@ -117,13 +119,13 @@ class Planner {
       PlannedStudent& planned = plan_.students[p];
       if (!planned.is_new() || planned.entry->id.empty()) continue;
       if (std::optional<std::string> problem = IdProblem(planned.id)) {
-        Problem(planned.entry->line, *problem + ": \"" + planned.id + "\"");
+        Problem(planned.entry->line, *problem + ": \"" + std::string(planned.id) + "\"");
         continue;
       }
       auto [place, added] =
           taken.emplace(IdFolding(planned.id), Owner{-1, static_cast<std::int32_t>(p), true});
       if (!added)
-        Problem(planned.entry->line, "the id \"" + planned.id + "\" of " + planned.name() +
+        Problem(planned.entry->line, "the id \"" + std::string(planned.id) + "\" of " + std::string(planned.name()) +
                                          " is already that of " + Describe(place->second));
     }
     for (std::size_t p = 0; p < plan_.students.size(); ++p) {
@@ -131,14 +133,14 @@ class Planner {
       if (!planned.is_new() || !planned.entry->id.empty()) continue;
       std::string base = IdFromName(planned.name());
       if (base.empty()) {
-        Problem(planned.entry->line, "no id can be made from the name \"" + planned.name() +
+        Problem(planned.entry->line, "no id can be made from the name \"" + std::string(planned.name()) +
                                          "\"; give one in an id column");
         continue;
       }
       // A record student whom the roster no longer names, with the id this
       // name gives: most likely the same student with his name spelt anew.
       if (auto same = by_id_.find(IdFolding(base)); same != by_id_.end() && !claimed_[same->second]) {
-        Problem(planned.entry->line, planned.name() + " would be a new student, but the id \"" + base +
+        Problem(planned.entry->line, std::string(planned.name()) + " would be a new student, but the id \"" + base +
                                          "\" made from the name is that of " + Who(record_.row(same->second)) +
                                          " in the class record, whom the roster no longer names; if it is the "
                                          "same student, write the name as roster.csv does, else give an id");
@@ -147,10 +149,10 @@ class Planner {
       for (int n = 2; taken.count(IdFolding(id)) != 0 || IdProblem(id); ++n) id = base + "-" + std::to_string(n);
       if (id != base)
         plan_.notes.push_back("note: " + roster_name_ + ":" + std::to_string(planned.entry->line) + ": " +
-                         planned.name() + " gets the id " + id + ", since " +
+                         std::string(planned.name()) + " gets the id " + id + ", since " +
                          (taken.count(IdFolding(base)) != 0 ? base + " is taken" : IdProblem(base).value_or(base)) +
                          "; give an id column to choose others");
-      planned.id = id;
+      planned.id = plan_.made.Keep(id);
       taken.emplace(IdFolding(id), Owner{-1, static_cast<std::int32_t>(p), false});
     }
   }
@@ -181,7 +183,7 @@ class Planner {
     for (std::size_t p = 0; p < plan_.students.size(); ++p) {
       PlannedStudent& planned = plan_.students[p];
       if (!planned.is_new() || planned.password.empty()) continue;
-      const std::string& password = planned.password;
+      const std::string password(planned.password);
       if (std::any_of(password.begin(), password.end(), [](char c) { return static_cast<unsigned char>(c) < 0x20; })) {
         Problem(planned.entry->line, "the password of " + Who(planned) + " holds a control character");
       } else if (!GiveKey(planned)) {
@@ -199,7 +201,7 @@ class Planner {
     if (!plan_.problems.empty() || !new_passwords_) return;
     for (PlannedStudent& planned : plan_.students) {
       if (!planned.is_new() || !planned.password.empty()) continue;
-      planned.password = NewPassword(taken);
+      planned.password = plan_.made.Keep(NewPassword(taken));
       GiveKey(planned);
       taken[planned.key] = true;
     }

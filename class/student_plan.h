@@ -12,6 +12,7 @@
 #include "class/class_folder.h"
 #include "class/class_record.h"
 #include "class/roster.h"
+#include "class/text_blocks.h"
 
 namespace zorbi {
 
@@ -19,17 +20,19 @@ struct PlannedStudent {
   static constexpr std::size_t kNew = static_cast<std::size_t>(-1);
   const RosterEntry* entry = nullptr;
   std::size_t in_record = kNew;  // his row in the class record, kNew for a new student
-  // A new student as he will be made, his name the roster's.
-  std::string id;
-  std::string password;
+  // A new student as he will be made, his name the roster's; the views live
+  // as long as the plan and the roster.
+  std::string_view id;
+  std::string_view password;
   uint16_t key = 0;
   ProblemVariant variant{};
   bool is_new() const { return in_record == kNew; }
-  const std::string& name() const { return entry->name; }
+  std::string_view name() const { return entry->name; }
 };
 
 struct StudentPlan {
   std::vector<PlannedStudent> students;  // in the roster's order
+  TextBlocks made;                       // the ids and passwords made for them
   std::size_t new_students = 0;
   std::vector<std::pair<int, std::string>> problems;  // by roster line, in its order
   // For the teacher: warnings, told in any case, and notes, told once the
