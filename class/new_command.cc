@@ -216,12 +216,12 @@ struct Making {
 // print copies say, the others as they are made. An interrupt is honoured
 // between two students: the ones made so far are whole, and the rest are in
 // the record for the next run to make.
-Making MakeStudents(const ClassFolder& folder, const ClassLock& lock, const std::string& templates,
+Making MakeStudents(const ClassFolder& folder, const std::string& templates,
                     const ClassRecord& record, const std::vector<bool>& unfinished) {
   Making making;
   std::vector<std::string> missing_print_copies;
   {
-    StudentMaker maker(folder, lock, templates);
+    StudentMaker maker(folder, templates);
     // The archive's lock is waited for before the page is begun, so that an
     // interrupt of the wait leaves nothing behind.
     if (record.size() > unfinished.size() || std::find(unfinished.begin(), unfinished.end(), true) != unfinished.end())
@@ -302,7 +302,7 @@ int RunNewCommand(const std::vector<std::string>& arguments) {
   }
 
   // 4. Each student's files, one student at a time, and the print page.
-  const Making making = MakeStudents(folder, lock, templates, record, unfinished);
+  const Making making = MakeStudents(folder, templates, record, unfinished);
   if (making.interrupted) {
     Tell("interrupted; the students made so far are whole, and the next run of zorbi-class new makes the rest");
     return kUserInterrupt;
