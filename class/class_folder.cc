@@ -6,6 +6,7 @@
 #include "class/class_file_error.h"
 #include "class/class_stop.h"
 #include "common/platform.h"
+#include "common/host_path.h"
 #include "common/upper_case_text.h"
 #include "generator/assignment_key.h"
 #include "generator/random_source.h"
@@ -50,7 +51,7 @@ bool IsSymbolicLink(const std::string& path) { return StatusOfPath(path).kind ==
 bool IsRegularFile(const std::string& path) {
   // Through links, as the teacher named it.
   std::error_code error;
-  return std::filesystem::is_regular_file(std::filesystem::status(path, error));
+  return std::filesystem::is_regular_file(std::filesystem::status(HostPath(path), error));
 }
 
 }  // namespace zorbi

@@ -16,8 +16,8 @@
 #include "class/student_making.h"
 #include "class/student_plan.h"
 #include "common/failure_stop.h"
+#include "class/template_location.h"
 #include "common/platform.h"
-#include "common/program_location.h"
 #include "generator/output_file_set.h"
 
 namespace zorbi {
@@ -127,20 +127,7 @@ std::string TemplatePath(const std::string& folder, ProblemVariant variant) {
 std::string TemplateFolder(const NewOptions& options, const ClassFolder& folder) {
   if (!options.templates.empty()) return options.templates;
   if (StatusOfPath(folder.templates()).kind == PathKind::kFolder) return folder.templates();
-  // Where an installation of this program has them: share/zorbi beside its
-  // bin/ (an install of any prefix, the static archives), the folder of the
-  // program itself (the Windows archive), where this build installs them,
-  // where a package puts them.
-  std::vector<std::string> installed;
-  if (std::optional<std::string> program = ProgramFolder()) {
-    installed.push_back(*program + "/../share/zorbi");
-    installed.push_back(*program);
-  }
-  for (const char* place : {ZORBI_INSTALLED_TEMPLATES, "/usr/share/zorbi", "/usr/local/share/zorbi"})
-    installed.push_back(place);
-  for (const std::string& place : installed)
-    if (IsRegularFile(TemplatePath(place, ProblemVariant(1)))) return place;
-  return ZORBI_INSTALLED_TEMPLATES;
+  return InstalledTemplateFolder().value_or("");  // empty: none found
 }
 
 // A folder of the class that cannot be made or used stops the run before
@@ -185,6 +172,8 @@ void CheckBeforeWriting(const ClassFolder& folder, const StudentPlan& plan, cons
                     "; nothing was written (move it away, or add the student to roster.csv)");
     }
   }
+  if (templates.empty() && plan.new_students + made_again > 0)
+    StopRefused(NoInstalledTemplatesMessage(folder.templates()));
   for (int variant = 1; variant <= 3 && plan.new_students + made_again > 0; ++variant) {
     const std::string path = TemplatePath(templates, ProblemVariant(variant));
     const PathKind kind = StatusOfPath(path).kind;

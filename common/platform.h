@@ -96,13 +96,22 @@ PathStatus StatusOfPath(const std::string& path);
 
 // Opens the null device onto any of standard input, output and error that is
 // closed, so that no file a program opens takes their place (a failure line
-// must never land in a file). Called first thing by every program.
+// must never land in a file). Called first thing by every program. On
+// Windows it also switches a console behind standard output or error to
+// UTF-8 and the terminal's escape sequences, as a Linux terminal takes the
+// programs' output, and puts the console's settings back however the
+// program ends.
 void EnsureStandardStreams();
 // Standard output as a file of the host, for WriteToFile: 0, or the host's
 // error for a standard output that was closed when EnsureStandardStreams
 // ran (the null device now stands in its place, and what is written there
 // is lost).
 int StandardOutput(HostFile* file);
+
+// Ends the program with `code` at once, as _exit does: no exit handler runs,
+// nothing buffered is written. What EnsureStandardStreams changed at the
+// console is put back first.
+[[noreturn]] void EndProgramAtOnce(int code);
 
 // The host's error number in words, as the host says it ("No such file or
 // directory"); for the errors of our own above (kErrorSymbolicLink and its
@@ -143,7 +152,8 @@ int IdentityOfFile(HostFile file, FileIdentity* identity);
 
 // A folder held open, so that the files in it are opened by their names in
 // it and no path is looked up again (openat and its kin; on Windows the
-// folder's path, opened without following a reparse point).
+// folder's path, opened without following a reparse point and kept from
+// being renamed or removed while it is held).
 using HostFolder = std::intptr_t;
 inline constexpr HostFolder kNoFolder = -1;
 // Opens an existing folder; a symbolic link in its place is refused with
@@ -192,7 +202,10 @@ std::uint64_t ProcessId();
 // the lock is then waited for as long as it takes. The lock is the host's
 // record lock (fcntl, LockFileEx), which belongs to the process: within one
 // process a caller keeps its own lock in front of it, and one thread at a
-// time waits. After DeferInterrupts, an interrupt ends the wait: the outcome
+// time waits. (On Windows the lock belongs to the handle, and locked bytes
+// are written only through it: a lock of the store is a file of its own.)
+// A shared lock needs a file open for reading, an exclusive one a file open
+// for writing. After DeferInterrupts, an interrupt ends the wait: the outcome
 // is then kErrorInterrupted, and the caller ends its run without relying on
 // the lock (which, granted in the same instant, goes with the close).
 enum class LockMode { kShared, kExclusive };

@@ -14,4 +14,10 @@ inline constexpr std::size_t kScientificWidth = 11;
 // produces, print as the sign character followed by "INF" or "NAN" and blanks.
 std::string FormatScientific(double value);
 
+// The same text, always from the 18 significant digits of std::to_chars, as
+// the rule is written: the reference that FormatScientific is held to. Near a
+// rounding point FormatScientific takes the 18 digits from the C library's
+// printf instead, which keeps the tables of std::to_chars out of the programs.
+std::string FormatScientificByEighteenDigits(double value);
+
 }  // namespace zorbi

@@ -53,14 +53,21 @@ rm -rf "$OUT"
 mkdir -p "$OUT" "$WORK"
 
 # configure_and_build NAME [CMAKE ARGUMENTS...]: the programs only, in the
-# build type the test suite runs.
+# build type the test suite runs. The programs must not depend on the folders
+# they were built in: the source and build folders are mapped away in debug
+# information and file names (so the GNU build-id, a hash of the program,
+# depends on its content only). The time in a Windows program's header is
+# SOURCE_DATE_EPOCH's, which the linker and strip take.
 configure_and_build() {
   local name=$1
   shift
   local log=$WORK/$name.log
+  # The later map wins where both match (the build folder lies inside).
+  local folders="-ffile-prefix-map=$PWD=. -ffile-prefix-map=$WORK/$name=."
   rm -rf "${WORK:?}/$name"
   echo "dist: building $name"
-  if ! { cmake -S . -B "$WORK/$name" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+  if ! { CFLAGS="${CFLAGS:-} $folders" CXXFLAGS="${CXXFLAGS:-} $folders" \
+    cmake -S . -B "$WORK/$name" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
     -DZORBI_TESTS=OFF -DZORBI_BENCH=OFF -DZORBI_WERROR="${ZORBI_WERROR:-OFF}" "$@" &&
     cmake --build "$WORK/$name" -j "$JOBS"; } >"$log" 2>&1; then
     tail -n 30 "$log" >&2
