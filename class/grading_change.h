@@ -42,6 +42,8 @@ class GradingChange {
   void TakeBack(const ClassRecord& record);
 
  private:
+  void WriteJournal(bool whole);
+
   const ClassFolder& folder_;
   HostFolder root_;
   std::string grading_;
