@@ -222,7 +222,7 @@ int RunGradeCommand(const std::vector<std::string>& arguments) {
     AcceptReturnedSheets(grading, options.returned, tally);
     for (std::size_t i = 0; i < record.size(); ++i) {
       if (InterruptRequested()) return Interrupted(grading);
-      TellOutcome(grading.GradeStudent(record.student(i)), tally);
+      TellOutcome(grading.GradeStudent(i), tally);
     }
     if (InterruptRequested()) return Interrupted(grading);
   } catch (const Refusal&) {

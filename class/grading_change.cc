@@ -35,10 +35,14 @@ void PutInPlace(const std::string& staged, const std::string& path) {
     StopOnHostError(error, path, {kGradingJournalFile, kOpClose});
 }
 
+// Every file of the grading put in place (`forward`) or removed; `staged`
+// (when not null) tells which students have a protocol of it, else each is
+// tried.
 void ForEachFile(const ClassFolder& folder, const ClassRecord& record, const std::string& grading,
-                 bool forward, HostFolder root) {
+                 bool forward, HostFolder root, const std::vector<bool>* staged = nullptr) {
   const std::string suffix = "." + grading + ".part";
   for (std::size_t i = 0; i < record.size(); ++i) {
+    if (staged != nullptr && !(*staged)[i]) continue;
     const std::string protocol = folder.protocol(std::string(record.row(i).id));
     if (forward) {
       PutInPlace(protocol + suffix, protocol);
@@ -109,16 +113,16 @@ void GradingChange::WriteJournal(bool whole) {
     StopOnHostError(error, JournalPath(folder_), {kGradingJournalFile, kOpClose});
 }
 
-void GradingChange::Commit(const ClassRecord& record) {
+void GradingChange::Commit(const ClassRecord& record, const std::vector<bool>& staged) {
   // The journal that says "whole" takes the place of the one that does not
   // in one step: a run stopped anywhere from here on is finished by the next.
   WriteJournal(true);
-  ForEachFile(folder_, record, grading_, true, root_);
+  ForEachFile(folder_, record, grading_, true, root_, &staged);
   Remove(root_, kGradingJournalName, JournalPath(folder_));
 }
 
-void GradingChange::TakeBack(const ClassRecord& record) {
-  ForEachFile(folder_, record, grading_, false, root_);
+void GradingChange::TakeBack(const ClassRecord& record, const std::vector<bool>& staged) {
+  ForEachFile(folder_, record, grading_, false, root_, &staged);
   Remove(root_, Staged(kGradingJournalName), JournalPath(folder_));
   Remove(root_, kGradingJournalName, JournalPath(folder_));
 }

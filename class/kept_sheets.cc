@@ -233,14 +233,13 @@ int MoveSheetsOfTheEarlierLayout(const ClassFolder& folder, const IdsOfClass& id
     // Every id and number the name can stand for: the whole stem as an id,
     // or an id in front of a dot and a number from 2 on.
     std::vector<std::pair<std::string, int>> readings;
-    if (auto id = ids.find(IdFolding(stem)); id != ids.end() && id->second == stem) readings.emplace_back(stem, 1);
+    if (ids.Find(stem) == stem) readings.emplace_back(stem, 1);
     for (std::size_t dot = stem.find('.'); dot != std::string::npos; dot = stem.find('.', dot + 1)) {
       const std::string digits = stem.substr(dot + 1);
       if (digits.empty() || digits.size() > 6 || digits.find_first_not_of("0123456789") != std::string::npos) continue;
       const int number = std::stoi(digits);
       const std::string prefix = stem.substr(0, dot);
-      if (auto id = ids.find(IdFolding(prefix)); number >= 2 && id != ids.end() && id->second == prefix)
-        readings.emplace_back(prefix, number);
+      if (number >= 2 && ids.Find(prefix) == prefix) readings.emplace_back(prefix, number);
     }
     if (readings.empty()) continue;
     std::pair<std::string, int> chosen = readings.front();

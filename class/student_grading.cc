@@ -104,7 +104,7 @@ StudentGrade StudentGrader::Grade(const ClassFolder& folder, HostFolder student_
   TextReader sheet_file(sheet_place.path, kSheetSegment);
   TextWriter protocol(folder.student(student.id) + "/" + protocol_name, kProtocolSegment);
   grade.left_out = OpenStudentFile(key_file, student_folder, kKeyFileName, key_path, own);
-  if (grade.left_out.empty())
+  if (grade.left_out.empty() && (sheet_place.bytes == nullptr || !sheet_file.OpenBytes(*sheet_place.bytes)))
     grade.left_out = OpenStudentFile(sheet_file, sheet_place.folder, sheet_place.name, sheet_place.path, own);
   if (!grade.left_out.empty()) return grade;
   if (int error = protocol.TryCreateNew(student_folder, protocol_name)) {

@@ -17,11 +17,13 @@
 namespace zorbi {
 
 // Where the sheet to judge lies: the file `name` of `folder` (the student's
-// folder, or kNoFolder with a path), shown as `path`.
+// folder, or kNoFolder with a path), shown as `path`; or its bytes, read
+// before (and checked as the file would be), so that it is read once.
 struct SheetPlace {
   HostFolder folder = kNoFolder;
   std::string name;
   std::string path;
+  const std::string* bytes = nullptr;
 };
 
 struct StudentGrade {
