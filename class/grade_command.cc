@@ -78,8 +78,9 @@ GradeOptions ParseGradeOptions(const std::vector<std::string>& arguments) {
 // and the record there before anything is locked or made.
 void RefuseAClassThatIsNotThere(const ClassFolder& folder) {
   for (const std::string& own : {folder.root(), folder.students(), folder.returned()})
-    if (IsSymbolicLink(own)) StopRefused(own + " is a symbolic link; the files of a class stay inside its folder");
-  if (!ExistsAtAll(folder.record()))
+    if (StatusOfPath(own).kind == PathKind::kSymbolicLink)
+      StopRefused(own + " is a symbolic link; the files of a class stay inside its folder");
+  if (StatusOfPath(folder.record()).kind == PathKind::kMissing)
     StopRefused(folder.root() + " holds no class record roster.csv; make the class with zorbi-class new first");
 }
 
