@@ -468,8 +468,12 @@ void OnDeferredInterrupt(int signal_number) {
     lock_wait.armed = 0;
     siglongjmp(lock_wait.jump, 1);
   }
+  // Passed on only to another thread: the waiter itself, not yet or no
+  // longer within the jump's reach, finds the note at its next look.
   const int saved_errno = errno;
-  if (lock_waiter_known.load()) ::pthread_kill(lock_waiter, signal_number);
+  if (lock_waiter_known.load() && ::pthread_equal(lock_waiter, ::pthread_self()) == 0) {
+    ::pthread_kill(lock_waiter, signal_number);
+  }
   errno = saved_errno;
 }
 
