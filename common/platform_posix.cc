@@ -426,15 +426,17 @@ int ListOpenFolder(int fd, std::vector<FolderEntry>* entries) {
 }  // namespace
 
 int ListFolder(const std::string& path, std::vector<FolderEntry>* entries) {
+  entries->clear();
   int fd;
-  if (int error = OpenAtRetrying(kNoFolder, path, O_RDONLY | O_DIRECTORY, &fd)) return entries->clear(), error;
+  if (int error = OpenAtRetrying(kNoFolder, path, O_RDONLY | O_DIRECTORY, &fd)) return error;
   return ListOpenFolder(fd, entries);
 }
 
 int ListFolder(HostFolder folder, std::vector<FolderEntry>* entries) {
+  entries->clear();
   // A descriptor of its own, for the listing's own position and its close.
   int fd;
-  if (int error = OpenAtRetrying(folder, ".", O_RDONLY | O_DIRECTORY, &fd)) return entries->clear(), error;
+  if (int error = OpenAtRetrying(folder, ".", O_RDONLY | O_DIRECTORY, &fd)) return error;
   return ListOpenFolder(fd, entries);
 }
 
