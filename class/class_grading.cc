@@ -58,6 +58,7 @@ struct ClassGrading::Choice {
   std::string status;  // without a sheet: why
   std::string left_out;
   std::string note;
+  bool withdraw = false;  // the sheets given in this grading are kept for no later one
 };
 
 ClassGrading::ClassGrading(const ClassFolder& folder, const ClassLock& lock, const ClassRecord& record)
@@ -180,8 +181,7 @@ ClassGrading::Choice ClassGrading::ChooseSheet(const Student& student, HostFolde
     std::string list = in_place_also ? folder_.sheet(student.id) : std::string();
     if (!list.empty() && !kept.sources_now.empty()) list += ", ";
     leave_out(student.id, std::to_string(sheets) + " sheets returned, none judged (" + list + kept.sources_now + ")");
-    // None of them is kept for a later grading either: which counts is not told.
-    if (kept.different_now != 0) WithdrawArrivals(folder_, student.id, stamp_);
+    choice.withdraw = kept.different_now != 0;
     return choice;
   }
   if (student_folder == kNoFolder) {
@@ -230,6 +230,9 @@ StudentOutcome ClassGrading::GradeStudent(std::size_t index) {
       student_folder.open() ? InspectSheetInPlace(student_folder.get(), student) : InPlace{};
   const KeptSheets kept = any_kept_ ? KeptSheetsOf(folder_, student.id, stamp_) : KeptSheets{};
   Choice choice = ChooseSheet(student, student_folder.get(), in_place, kept);
+  // Two different sheets in one grading: which counts is not told, so none
+  // of them is kept for a later grading either.
+  if (choice.withdraw) WithdrawArrivals(folder_, student.id, stamp_);
 
   StudentGrade grade;
   if (!choice.sheet.name.empty()) {
