@@ -13,6 +13,7 @@
 #include "class/result_explanation.h"
 #include "common/line_sink.h"
 #include "common/platform.h"
+#include "common/text_file.h"
 
 namespace zorbi {
 
@@ -73,6 +74,10 @@ class StudentGrader {
                      const SheetPlace& sheet, const std::string& protocol_name, const OwnFiles& own);
 
  private:
+  // The key's results that no line of the sheet met, up to the key's
+  // closing marker line; how many.
+  int WriteResultsNotJudged(TextReader& key_file, const Student& student, StudentGrade& grade);
+
   LineSink& results_;
   LineSink& report_;
   HeadLines key_head_;
