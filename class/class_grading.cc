@@ -58,6 +58,7 @@ struct ClassGrading::Choice {
   std::string status;  // without a sheet: why
   std::string left_out;
   std::string note;
+  bool withdraw = false;  // the sheets given in this grading are kept for no later one
 };
 
 ClassGrading::ClassGrading(const ClassFolder& folder, const ClassLock& lock, const ClassRecord& record)
@@ -72,17 +73,19 @@ ClassGrading::ClassGrading(const ClassFolder& folder, const ClassLock& lock, con
       table_(folder.report() + ".table." + stamp_.grading + ".part", kReportTablePartFile),
       left_(folder.report() + ".left." + stamp_.grading + ".part", kLeftOutPartFile),
       sections_(folder.report() + ".sections." + stamp_.grading + ".part", kReportPartFile),
-      grader_(results_, sections_) {
-  for (std::size_t i = 0; i < record.size(); ++i) {
-    const std::string id(record.row(i).id);
-    ids_[IdFolding(id)] = id;
-  }
+      grader_(results_, sections_),
+      staged_(record.size(), false) {
+  std::vector<std::string_view> ids(record.size());
+  for (std::size_t i = 0; i < record.size(); ++i) ids[i] = record.row(i).id;
+  ids_ = IdsOfClass(std::move(ids));
 }
 
 Preparation ClassGrading::Prepare() {
   Preparation preparation;
   preparation.earlier = FinishEarlierGrading(folder_, root_, record_);
   preparation.sheets_moved = MoveSheetsOfTheEarlierLayout(folder_, ids_);
+  // Without returned/ no student has a sheet kept: nobody's is looked for.
+  any_kept_ = IsDirectory(folder_.returned());
   return preparation;
 }
 
@@ -104,6 +107,7 @@ std::string ClassGrading::KeepReturnedFile(const std::string& path, const std::s
       MatchReturnedSheet(first_line, slash == std::string::npos ? shown : shown.substr(slash + 1), ids_);
   if (id.empty()) return shown + ": matches no student (neither its first line nor its file name names an id)";
   KeepReturnedSheet(folder_, id, bytes_, shown, stamp_);
+  any_kept_ = true;
   return {};
 }
 
@@ -177,8 +181,7 @@ ClassGrading::Choice ClassGrading::ChooseSheet(const Student& student, HostFolde
     std::string list = in_place_also ? folder_.sheet(student.id) : std::string();
     if (!list.empty() && !kept.sources_now.empty()) list += ", ";
     leave_out(student.id, std::to_string(sheets) + " sheets returned, none judged (" + list + kept.sources_now + ")");
-    // None of them is kept for a later grading either: which counts is not told.
-    if (kept.different_now != 0) WithdrawArrivals(folder_, student.id, stamp_);
+    choice.withdraw = kept.different_now != 0;
     return choice;
   }
   if (student_folder == kNoFolder) {
@@ -190,7 +193,8 @@ ClassGrading::Choice ClassGrading::ChooseSheet(const Student& student, HostFolde
     // A sheet in place beside one kept from an earlier grading: the two
     // must be the same, else it is not told which one counts.
     if (kept.highest == 0 || in_place.sha256 == kept.highest_sha256) {
-      choice.sheet = {student_folder, kSheetFileName, folder_.sheet(student.id)};
+      // Its bytes are at hand from its inspection.
+      choice.sheet = {student_folder, kSheetFileName, folder_.sheet(student.id), &bytes_};
       choice.shown = choice.sheet.path;
     } else {
       leave_out(student.id, "2 sheets returned, none judged (" + folder_.sheet(student.id) + ", " + newest +
@@ -217,13 +221,18 @@ ClassGrading::Choice ClassGrading::ChooseSheet(const Student& student, HostFolde
   return choice;
 }
 
-StudentOutcome ClassGrading::GradeStudent(const Student& student) {
+StudentOutcome ClassGrading::GradeStudent(std::size_t index) {
+  const Student student = record_.student(index);
   StudentOutcome outcome;
   outcome.row.student = student;
   StudentFolder student_folder(folder_.student(student.id));
   const InPlace in_place =
       student_folder.open() ? InspectSheetInPlace(student_folder.get(), student) : InPlace{};
-  Choice choice = ChooseSheet(student, student_folder.get(), in_place, KeptSheetsOf(folder_, student.id, stamp_));
+  const KeptSheets kept = any_kept_ ? KeptSheetsOf(folder_, student.id, stamp_) : KeptSheets{};
+  Choice choice = ChooseSheet(student, student_folder.get(), in_place, kept);
+  // Two different sheets in one grading: which counts is not told, so none
+  // of them is kept for a later grading either.
+  if (choice.withdraw) WithdrawArrivals(folder_, student.id, stamp_);
 
   StudentGrade grade;
   if (!choice.sheet.name.empty()) {
@@ -238,6 +247,7 @@ StudentOutcome ClassGrading::GradeStudent(const Student& student) {
     } else {
       grade = grader_.Grade(folder_, student_folder.get(), student, choice.sheet,
                             change_.Staged(kProtocolFileName), own_);
+      staged_[index] = grade.left_out.empty();
     }
     if (!grade.left_out.empty()) {
       choice.status = "left out: " + grade.left_out;
@@ -289,9 +299,9 @@ void ClassGrading::Commit() {
   CreateStaged(page, root_, change_.Staged("report.html"), page.path());
   WriteReport(folder_, page, {table_.path(), left_.path(), any_left_out_, sections_.path()});
   page.Close();
-  change_.Commit(record_);
+  change_.Commit(record_, staged_);
 }
 
-void ClassGrading::TakeBack() { change_.TakeBack(record_); }
+void ClassGrading::TakeBack() { change_.TakeBack(record_, staged_); }
 
 }  // namespace zorbi

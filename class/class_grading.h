@@ -14,6 +14,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "class/class_folder.h"
 #include "class/class_lock.h"
@@ -58,7 +59,8 @@ class ClassGrading {
   // Something given that the report lists as left out.
   void LeaveOut(const std::string& text);
 
-  StudentOutcome GradeStudent(const Student& student);
+  // The student of the record's row `index`.
+  StudentOutcome GradeStudent(std::size_t index);
   void Commit();
   void TakeBack();
 
@@ -86,7 +88,9 @@ class ClassGrading {
   TextWriter left_;
   TextWriter sections_;
   bool any_left_out_ = false;
+  bool any_kept_ = true;  // whether returned/ may hold a student's kept sheets
   StudentGrader grader_;
+  std::vector<bool> staged_;  // by row: his protocol of this grading is made (a bit a student)
   std::string line_;   // a row, room kept from row to row
   std::string bytes_;  // a sheet, room kept from sheet to sheet
 };

@@ -52,24 +52,23 @@ int ReadRegularFile(HostFolder folder, const std::string& name, std::size_t limi
   bytes.clear();
   HostFile file = kNoFile;
   int error = OpenRegularFileForReading(folder, name, &file, identity);
-  if (error == 0) {
-    std::int64_t length = 0;
-    error = FileLength(file, &length);
-    if (error == 0 && static_cast<std::uint64_t>(length) > limit) error = kErrorTooLarge;
-    // The length told is where the reading stops; a file that grows meanwhile
-    // is read to its end all the same, up to the limit.
-    if (error == 0) bytes.resize(std::min<std::size_t>(static_cast<std::size_t>(length) + 1, limit + 1));
-    std::size_t used = 0;
-    while (error == 0) {
-      if (used == bytes.size()) bytes.resize(std::min(bytes.size() * 2 + kPiece, limit + 1));
-      std::size_t got = 0;
-      error = ReadFromFile(file, bytes.data() + used, bytes.size() - used, &got);
-      used += got;
-      if (got == 0) break;
-      if (used > limit) error = kErrorTooLarge;
+  // Read until the end, in pieces that double from one that holds a sheet:
+  // a file that grows meanwhile is read to its end all the same, up to the limit.
+  constexpr std::size_t kFirstPiece = 8192;
+  std::size_t used = 0;
+  while (error == 0) {
+    const std::size_t want = std::min(std::max(used, kFirstPiece), limit + 1 - used);
+    if (want == 0) {
+      error = kErrorTooLarge;
+      break;
     }
-    bytes.resize(used);
+    bytes.resize(used + want);
+    std::size_t got = 0;
+    error = ReadFromFile(file, bytes.data() + used, want, &got);
+    used += got;
+    if (got == 0) break;
   }
+  bytes.resize(used);
   if (file != kNoFile) {
     const int close_error = CloseFile(file);
     if (error == 0) error = close_error;

@@ -79,8 +79,9 @@ GradeOptions ParseGradeOptions(const std::vector<std::string>& arguments) {
 // and the record there before anything is locked or made.
 void RefuseAClassThatIsNotThere(const ClassFolder& folder) {
   for (const std::string& own : {folder.root(), folder.students(), folder.returned()})
-    if (IsSymbolicLink(own)) StopRefused(own + " is a symbolic link; the files of a class stay inside its folder");
-  if (!ExistsAtAll(folder.record()))
+    if (StatusOfPath(own).kind == PathKind::kSymbolicLink)
+      StopRefused(own + " is a symbolic link; the files of a class stay inside its folder");
+  if (StatusOfPath(folder.record()).kind == PathKind::kMissing)
     StopRefused(folder.root() + " holds no class record roster.csv; make the class with zorbi-class new first");
 }
 
@@ -223,7 +224,7 @@ int RunGradeCommand(const std::vector<std::string>& arguments) {
     AcceptReturnedSheets(grading, options.returned, tally);
     for (std::size_t i = 0; i < record.size(); ++i) {
       if (InterruptRequested()) return Interrupted(grading);
-      TellOutcome(grading.GradeStudent(record.student(i)), tally);
+      TellOutcome(grading.GradeStudent(i), tally);
     }
     if (InterruptRequested()) return Interrupted(grading);
   } catch (const Refusal&) {

@@ -1,6 +1,7 @@
 #include "class/grading_change.h"
 
 #include <string_view>
+#include <vector>
 
 #include "class/class_stop.h"
 #include "class/file_bytes.h"
@@ -34,10 +35,14 @@ void PutInPlace(const std::string& staged, const std::string& path) {
     StopOnHostError(error, path, {kGradingJournalFile, kOpClose});
 }
 
+// Every file of the grading put in place (`forward`) or removed; `staged`
+// (when not null) tells which students have a protocol of it, else each is
+// tried.
 void ForEachFile(const ClassFolder& folder, const ClassRecord& record, const std::string& grading,
-                 bool forward, HostFolder root) {
+                 bool forward, HostFolder root, const std::vector<bool>* staged = nullptr) {
   const std::string suffix = "." + grading + ".part";
   for (std::size_t i = 0; i < record.size(); ++i) {
+    if (staged != nullptr && !(*staged)[i]) continue;
     const std::string protocol = folder.protocol(std::string(record.row(i).id));
     if (forward) {
       PutInPlace(protocol + suffix, protocol);
@@ -56,9 +61,20 @@ void ForEachFile(const ClassFolder& folder, const ClassRecord& record, const std
 
 std::string JournalPath(const ClassFolder& folder) { return folder.root() + "/" + kGradingJournalName; }
 
+// Removes the journals that never took their place (grading.journal.*):
+// their gradings were not begun, or not whole.
+void RemoveJournalsBeside(const ClassFolder& folder, HostFolder root) {
+  std::vector<FolderEntry> entries;
+  if (int error = ListFolder(folder.root(), &entries)) StopOnHostError(error, folder.root(), {kGradingJournalFile, kOpOpen});
+  const std::string prefix = std::string(kGradingJournalName) + ".";
+  for (const FolderEntry& entry : entries)
+    if (entry.name.starts_with(prefix)) Remove(root, entry.name, folder.root() + "/" + entry.name);
+}
+
 }  // namespace
 
 EarlierGrading FinishEarlierGrading(const ClassFolder& folder, HostFolder root, const ClassRecord& record) {
+  RemoveJournalsBeside(folder, root);
   const std::string path = JournalPath(folder);
   std::string bytes;
   if (int error = ReadRegularFile(root, kGradingJournalName, 1 << 16, bytes)) {
@@ -74,7 +90,6 @@ EarlierGrading FinishEarlierGrading(const ClassFolder& folder, HostFolder root, 
   const std::string grading(text.substr(kJournalHead.size(), end - kJournalHead.size()));
   const bool whole = text.substr(end + 2) == std::string(kWhole) + "\r\n";
   ForEachFile(folder, record, grading, whole, root);
-  Remove(root, std::string(kGradingJournalName) + "." + grading + ".part", path);
   Remove(root, kGradingJournalName, path);
   return whole ? EarlierGrading::kFinished : EarlierGrading::kTakenBack;
 }
@@ -82,32 +97,32 @@ EarlierGrading FinishEarlierGrading(const ClassFolder& folder, HostFolder root, 
 GradingChange::GradingChange(const ClassFolder& folder, HostFolder root, std::string grading)
     : folder_(folder), root_(root), grading_(std::move(grading)) {}
 
-void GradingChange::Begin() {
-  TextWriter journal(JournalPath(folder_), kGradingJournalFile);
-  if (int error = journal.TryCreateNew(root_, kGradingJournalName))
-    StopOnHostError(error, JournalPath(folder_), {kGradingJournalFile, kOpCreate});
-  journal.WriteLine(std::string(kJournalHead) + grading_);
-  journal.Close();
-}
+void GradingChange::Begin() { WriteJournal(false); }
 
-void GradingChange::Commit(const ClassRecord& record) {
-  // The journal that says "whole" takes the place of the one that does not
-  // in one step: a run stopped anywhere from here on is finished by the next.
+// The journal written beside its place and renamed in, so that it is whole
+// wherever it is found.
+void GradingChange::WriteJournal(bool whole) {
   const std::string staged = Staged(kGradingJournalName);
   TextWriter journal(folder_.root() + "/" + staged, kGradingJournalFile);
   if (int error = journal.TryCreateNew(root_, staged))
     StopOnHostError(error, folder_.root() + "/" + staged, {kGradingJournalFile, kOpCreate});
   journal.WriteLine(std::string(kJournalHead) + grading_);
-  journal.WriteLine(kWhole);
+  if (whole) journal.WriteLine(kWhole);
   journal.Close();
   if (int error = RenameInFolder(root_, staged, kGradingJournalName))
     StopOnHostError(error, JournalPath(folder_), {kGradingJournalFile, kOpClose});
-  ForEachFile(folder_, record, grading_, true, root_);
+}
+
+void GradingChange::Commit(const ClassRecord& record, const std::vector<bool>& staged) {
+  // The journal that says "whole" takes the place of the one that does not
+  // in one step: a run stopped anywhere from here on is finished by the next.
+  WriteJournal(true);
+  ForEachFile(folder_, record, grading_, true, root_, &staged);
   Remove(root_, kGradingJournalName, JournalPath(folder_));
 }
 
-void GradingChange::TakeBack(const ClassRecord& record) {
-  ForEachFile(folder_, record, grading_, false, root_);
+void GradingChange::TakeBack(const ClassRecord& record, const std::vector<bool>& staged) {
+  ForEachFile(folder_, record, grading_, false, root_, &staged);
   Remove(root_, Staged(kGradingJournalName), JournalPath(folder_));
   Remove(root_, kGradingJournalName, JournalPath(folder_));
 }

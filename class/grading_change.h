@@ -12,6 +12,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "class/class_folder.h"
 #include "class/class_record.h"
@@ -36,12 +37,15 @@ class GradingChange {
   void Begin();
   // The name beside the file `name` (of any folder) that this grading writes it under.
   std::string Staged(const std::string& name) const { return name + "." + grading_ + ".part"; }
-  // The journal says the grading is whole, then every file takes its place.
-  void Commit(const ClassRecord& record);
+  // The journal says the grading is whole, then every file takes its place;
+  // `staged` tells (by the record's rows) who has a protocol of the grading.
+  void Commit(const ClassRecord& record, const std::vector<bool>& staged);
   // Every file of the grading removed, the journal last.
-  void TakeBack(const ClassRecord& record);
+  void TakeBack(const ClassRecord& record, const std::vector<bool>& staged);
 
  private:
+  void WriteJournal(bool whole);
+
   const ClassFolder& folder_;
   HostFolder root_;
   std::string grading_;

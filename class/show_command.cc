@@ -59,7 +59,7 @@ int RunShowCommand(const std::vector<std::string>& arguments) {
     ++given;
   }
   if (given > 1) StopUsage("show", "shows one protocol at a time");
-  if (IsRealFolder(path)) StopRefused(path + ": a folder, not a protocol (give the protocol's file, zorbi_p.txt)");
+  if (IsDirectory(path)) StopRefused(path + ": a folder, not a protocol (give the protocol's file, zorbi_p.txt)");
   if (!IsRegularFile(path)) StopRefused(path + ": no such protocol (zorbi-check writes zorbi_p.txt)");
 
   const bool utf8 = DetectCharacterSet() == CharacterSet::kUtf8;

@@ -84,6 +84,20 @@ std::string OpenStudentFile(TextReader& reader, HostFolder folder, const std::st
   return {};
 }
 
+// What went wrong beside the answers, from how the walk went.
+void AddNotes(StudentGrade& grade, int pairs, bool same_given_values, int first_shifted_line, int not_judged) {
+  if (pairs == 0) {
+    grade.notes.push_back("no result section: the sheet has no line of plus signs, nothing was judged");
+  } else if (!same_given_values) {
+    grade.notes.push_back("the given values differ from the key's: a sheet of another assignment?");
+  }
+  if (first_shifted_line != 0)
+    grade.notes.push_back("the labels differ from the key's from sheet line " + std::to_string(first_shifted_line) +
+                          " on: lines added or removed?");
+  if (not_judged != 0 && pairs != 0)
+    grade.notes.push_back(std::to_string(not_judged) + " results not judged: the sheet's result section is shorter");
+}
+
 }  // namespace
 
 void HeadLines::Add(const std::string& line) {
@@ -104,7 +118,7 @@ StudentGrade StudentGrader::Grade(const ClassFolder& folder, HostFolder student_
   TextReader sheet_file(sheet_place.path, kSheetSegment);
   TextWriter protocol(folder.student(student.id) + "/" + protocol_name, kProtocolSegment);
   grade.left_out = OpenStudentFile(key_file, student_folder, kKeyFileName, key_path, own);
-  if (grade.left_out.empty())
+  if (grade.left_out.empty() && (sheet_place.bytes == nullptr || !sheet_file.OpenBytes(*sheet_place.bytes)))
     grade.left_out = OpenStudentFile(sheet_file, sheet_place.folder, sheet_place.name, sheet_place.path, own);
   if (!grade.left_out.empty()) return grade;
   if (int error = protocol.TryCreateNew(student_folder, protocol_name)) {
@@ -149,36 +163,28 @@ StudentGrade StudentGrader::Grade(const ClassFolder& folder, HostFolder student_
   WriteProtocol(key, sheet, protocol, on_pair);
   if (pairs == 0) write_key_head();
 
-  // The key's results that no line of the sheet met.
-  int not_judged = 0;
-  if (key.marker_seen()) {
-    while (!key_results_ended && !key_file.AtEnd()) {
-      key_file.ReadLine(line_);
-      if (ContainsMarkerProbe(line_)) break;
-      ResultExplanation why = ExplainResult(line_, "", false);
-      why.reason = kNotJudged;
-      WriteResultRow(results_, student.id, why, false, row_);
-      WriteMarkedReportLine(report, "", why);
-      grade.wrong_labels.emplace_back(why.label);
-      ++grade.total;
-      ++not_judged;
-    }
-  }
+  const int not_judged = key.marker_seen() && !key_results_ended ? WriteResultsNotJudged(key_file, student, grade) : 0;
   sheet_file.Close();
   key_file.Close();
   protocol.Close();
-
-  if (pairs == 0) {
-    grade.notes.push_back("no result section: the sheet has no line of plus signs, nothing was judged");
-  } else if (!SameGivenValues(key.head(), sheet.head())) {
-    grade.notes.push_back("the given values differ from the key's: a sheet of another assignment?");
-  }
-  if (first_shifted_line != 0)
-    grade.notes.push_back("the labels differ from the key's from sheet line " + std::to_string(first_shifted_line) +
-                          " on: lines added or removed?");
-  if (not_judged != 0 && pairs != 0)
-    grade.notes.push_back(std::to_string(not_judged) + " results not judged: the sheet's result section is shorter");
+  AddNotes(grade, pairs, pairs != 0 && SameGivenValues(key.head(), sheet.head()), first_shifted_line, not_judged);
   return grade;
+}
+
+int StudentGrader::WriteResultsNotJudged(TextReader& key_file, const Student& student, StudentGrade& grade) {
+  int not_judged = 0;
+  while (!key_file.AtEnd()) {
+    key_file.ReadLine(line_);
+    if (ContainsMarkerProbe(line_)) break;
+    ResultExplanation why = ExplainResult(line_, "", false);
+    why.reason = kNotJudged;
+    WriteResultRow(results_, student.id, why, false, row_);
+    WriteMarkedReportLine(report_, "", why);
+    grade.wrong_labels.emplace_back(why.label);
+    ++grade.total;
+    ++not_judged;
+  }
+  return not_judged;
 }
 
 }  // namespace zorbi

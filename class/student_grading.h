@@ -13,15 +13,18 @@
 #include "class/result_explanation.h"
 #include "common/line_sink.h"
 #include "common/platform.h"
+#include "common/text_file.h"
 
 namespace zorbi {
 
 // Where the sheet to judge lies: the file `name` of `folder` (the student's
-// folder, or kNoFolder with a path), shown as `path`.
+// folder, or kNoFolder with a path), shown as `path`; or its bytes, read
+// before (and checked as the file would be), so that it is read once.
 struct SheetPlace {
   HostFolder folder = kNoFolder;
   std::string name;
   std::string path;
+  const std::string* bytes = nullptr;
 };
 
 struct StudentGrade {
@@ -71,6 +74,10 @@ class StudentGrader {
                      const SheetPlace& sheet, const std::string& protocol_name, const OwnFiles& own);
 
  private:
+  // The key's results that no line of the sheet met, up to the key's
+  // closing marker line; how many.
+  int WriteResultsNotJudged(TextReader& key_file, const Student& student, StudentGrade& grade);
+
   LineSink& results_;
   LineSink& report_;
   HeadLines key_head_;

@@ -133,8 +133,18 @@ int TextReader::TryOpenRegular(HostFolder folder, const std::string& name, FileI
   return OpenRegularFileForReading(folder, name, &file_, identity);
 }
 
+bool TextReader::OpenBytes(std::string_view bytes) {
+  if (bytes.size() > kBufferSize) return false;
+  std::memcpy(buffer_.get(), bytes.data(), bytes.size());
+  begin_ = 0;
+  end_ = bytes.size();
+  from_bytes_ = true;
+  return true;
+}
+
 bool TextReader::Fill(uint16_t operation) {
   if (begin_ < end_) return true;
+  if (from_bytes_) return false;
   std::size_t got;
   if (int error = ReadFromFile(file_, buffer_.get(), kBufferSize, &got)) Fail(error, operation);
   begin_ = 0;
@@ -173,6 +183,10 @@ void TextReader::ReadLine(std::string& line) {
 }
 
 void TextReader::Close() {
+  if (from_bytes_) {
+    from_bytes_ = false;
+    return;
+  }
   HostFile file = file_;
   file_ = kNoFile;
   if (int error = CloseFile(file)) Fail(error, kOpClose);

@@ -58,6 +58,9 @@ class TextReader {
   // returns 0, else the error without stopping; `identity` (may be null)
   // receives which file it is.
   int TryOpenRegular(HostFolder folder, const std::string& name, FileIdentity* identity);
+  // Reads `bytes`, a file's content read before, by the same rules instead
+  // of a file; false (nothing changed) when they are more than one buffer.
+  bool OpenBytes(std::string_view bytes);
   // True at the physical end and in front of a Ctrl-Z.
   bool AtEnd();
   // Reads one line (its first 255 characters); at the end of the file an empty line.
@@ -77,6 +80,7 @@ class TextReader {
   std::unique_ptr<char[]> buffer_;
   std::size_t begin_ = 0;
   std::size_t end_ = 0;
+  bool from_bytes_ = false;  // OpenBytes: the buffer holds the whole content
 };
 
 // A text file opened for writing. Output is buffered; a failed write stops the
