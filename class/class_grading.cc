@@ -6,6 +6,7 @@
 #include "class/class_stop.h"
 #include "class/csv.h"
 #include "class/file_bytes.h"
+#include "class/sheet_hash.h"
 #include "class/student_id.h"
 #include "class/utf8_text.h"
 #include "generator/variant_line_table.h"
@@ -48,7 +49,7 @@ void CreateStaged(TextWriter& writer, HostFolder root, const std::string& name, 
 struct ClassGrading::InPlace {
   bool handed_in = false;  // a sheet other than the one handed out
   std::string unusable;    // why it cannot be judged; empty when it can
-  std::string sha256;
+  std::string hash;
 };
 
 // Which sheet of a student's is judged, or why none is.
@@ -156,7 +157,7 @@ ClassGrading::InPlace ClassGrading::InspectSheetInPlace(HostFolder student_folde
     in_place.unusable = path + ": its first line names " + named + ": a sheet in the wrong folder?";
   }
   in_place.handed_in = in_place.unusable.empty();
-  if (in_place.handed_in) in_place.sha256 = Sha256Hex(bytes_);
+  if (in_place.handed_in) in_place.hash = SheetHash(bytes_);
   return in_place;
 }
 
@@ -174,8 +175,10 @@ ClassGrading::Choice ClassGrading::ChooseSheet(const Student& student, HostFolde
   }
   // The sheets of this grading: those given, and the one in place where it
   // is none of them.
-  const bool in_place_also = in_place.handed_in && std::find(kept.sha256_now.begin(), kept.sha256_now.end(),
-                                                             in_place.sha256) == kept.sha256_now.end();
+  bool in_place_also = in_place.handed_in;
+  for (std::size_t i = 0; i < kept.hashes_now.size() && in_place_also; ++i)
+    if (kept.hashes_now[i] == in_place.hash && KeptSheetHolds(folder_, student.id, kept.numbers_now[i], bytes_))
+      in_place_also = false;
   const int sheets = kept.different_now + (in_place_also ? 1 : 0);
   if (sheets > 1) {
     std::string list = in_place_also ? folder_.sheet(student.id) : std::string();
@@ -192,7 +195,8 @@ ClassGrading::Choice ClassGrading::ChooseSheet(const Student& student, HostFolde
   if (in_place.handed_in) {
     // A sheet in place beside one kept from an earlier grading: the two
     // must be the same, else it is not told which one counts.
-    if (kept.highest == 0 || in_place.sha256 == kept.highest_sha256) {
+    if (kept.highest == 0 ||
+        (in_place.hash == kept.highest_hash && KeptSheetHolds(folder_, student.id, kept.highest, bytes_))) {
       // Its bytes are at hand from its inspection.
       choice.sheet = {student_folder, kSheetFileName, folder_.sheet(student.id), &bytes_};
       choice.shown = choice.sheet.path;
