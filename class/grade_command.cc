@@ -11,6 +11,7 @@
 #include "class/class_record.h"
 #include "class/class_stop.h"
 #include "common/failure_stop.h"
+#include "common/host_path.h"
 #include "common/platform.h"
 
 namespace zorbi {
@@ -88,7 +89,7 @@ void RefuseAClassThatIsNotThere(const ClassFolder& folder) {
 void RefuseMissingReturned(const std::vector<std::string>& returned) {
   for (const std::string& path : returned) {
     std::error_code error;
-    if (!std::filesystem::exists(path, error))
+    if (!std::filesystem::exists(HostPath(path), error))
       StopRefused(path + ": no such file or folder of returned sheets");
   }
 }
@@ -115,7 +116,7 @@ class OwnFolders {
   }
   static std::filesystem::path Canonical(const std::string& path) {
     std::error_code error;
-    std::filesystem::path canonical = std::filesystem::weakly_canonical(path, error);
+    std::filesystem::path canonical = std::filesystem::weakly_canonical(HostPath(path), error);
     return error ? std::filesystem::path(path) : canonical;
   }
 
