@@ -82,10 +82,29 @@ void WriteResultRow(LineSink& results, std::string_view id, const ResultExplanat
   results.WriteLine(row);
 }
 
-void WriteReport(const ClassFolder& folder, const std::vector<GradeRow>& rows,
-                 const std::vector<std::string>& left_out, const std::string& part_path) {
-  TextWriter page(folder.report(), kReportFile);
-  page.CreateReplacing();
+void WriteReportTableRow(LineSink& table, const GradeRow& row, std::string& line) {
+  const Student& student = row.student;
+  const std::string id = HtmlText(student.id);
+  std::string name;
+  if (row.graded) name.append("<a href=\"#s-").append(id).append("\">");
+  name.append(HtmlText(student.name));
+  if (row.graded) name.append("</a>");
+  bool complete = row.graded && row.accepted == row.total;
+  line.assign("<tr class=\"student").append(complete ? "" : " incomplete").append("\">");
+  AppendCell(line, "Name", name, "name");
+  AppendCell(line, "id", id, "id");
+  AppendCell(line, "Variant", std::to_string(static_cast<int>(student.variant)), "number variant");
+  AppendCell(line, "Accepted", std::to_string(row.accepted), "number accepted");
+  AppendCell(line, "Total", std::to_string(row.total), "number total");
+  AppendCell(line, "Status", HtmlText(row.status), "status");
+  AppendCell(line, "Wrong results", HtmlText(row.wrong), "wrong");
+  line.append("</tr>");
+  table.WriteLine(line);
+}
+
+void WriteLeftOutItem(LineSink& left, std::string_view text) { left.WriteLine("<li>" + HtmlText(text) + "</li>"); }
+
+void WriteReport(const ClassFolder& folder, TextWriter& page, const ReportParts& parts) {
   page.WriteLine("<!DOCTYPE html>");
   page.WriteLine("<html lang=\"cs\"><head><meta charset=\"utf-8\">");
   page.WriteLine("<meta name=\"viewport\" content=\"width=device-width, initial-scale=1\">");
@@ -97,36 +116,15 @@ void WriteReport(const ClassFolder& folder, const std::vector<GradeRow>& rows,
   page.WriteLine(
       "<thead><tr><th>Name</th><th>id</th><th>Variant</th><th>Accepted</th><th>Total</th><th>Status</th>"
       "<th>Wrong results</th></tr></thead><tbody>");
-  std::string line;
-  std::string name;
-  for (const GradeRow& row : rows) {
-    const Student& student = row.student;
-    const std::string id = HtmlText(student.id);
-    name.clear();
-    if (row.graded) name.append("<a href=\"#s-").append(id).append("\">");
-    name.append(HtmlText(student.name));
-    if (row.graded) name.append("</a>");
-    bool complete = row.graded && row.accepted == row.total;
-    line.assign("<tr class=\"student").append(complete ? "" : " incomplete").append("\">");
-    AppendCell(line, "Name", name, "name");
-    AppendCell(line, "id", id, "id");
-    AppendCell(line, "Variant", std::to_string(static_cast<int>(student.variant)), "number variant");
-    AppendCell(line, "Accepted", std::to_string(row.accepted), "number accepted");
-    AppendCell(line, "Total", std::to_string(row.total), "number total");
-    AppendCell(line, "Status", HtmlText(row.status), "status");
-    AppendCell(line, "Wrong results", HtmlText(row.wrong), "wrong");
-    line.append("</tr>");
-    page.WriteLine(line);
-  }
+  CopyLinesInto(parts.table, page, kReportPartFile);
   page.WriteLine("</tbody></table></div>");
-  if (!left_out.empty()) {
+  if (parts.any_left_out) {
     page.WriteLine("<h2>Sheets left out</h2><ul id=\"left-out\">");
-    for (const std::string& text : left_out) page.WriteLine("<li>" + HtmlText(text) + "</li>");
+    CopyLinesInto(parts.left_out, page, kReportPartFile);
     page.WriteLine("</ul>");
   }
-  CopyLinesInto(part_path, page, kReportPartFile);
+  CopyLinesInto(parts.sections, page, kReportPartFile);
   page.WriteLine("</body></html>");
-  page.Close();
 }
 
 }  // namespace zorbi

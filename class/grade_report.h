@@ -3,7 +3,7 @@
 #pragma once
 
 #include <string>
-#include <vector>
+#include <string_view>
 
 #include "class/class_folder.h"
 #include "class/result_explanation.h"
@@ -32,9 +32,21 @@ void EndReportSection(LineSink& part, const GradeRow& row);
 void WriteResultRow(LineSink& results, std::string_view id, const ResultExplanation& why, bool accepted,
                     std::string& row);
 
-// The whole page: the table of `rows`, the sheets left out, then the sections
-// that `part_path` holds.
-void WriteReport(const ClassFolder& folder, const std::vector<GradeRow>& rows,
-                 const std::vector<std::string>& left_out, const std::string& part_path);
+// One row of the class table, made in `line`, room kept from row to row.
+void WriteReportTableRow(LineSink& table, const GradeRow& row, std::string& line);
+// One item of the list of what was left out.
+void WriteLeftOutItem(LineSink& left, std::string_view text);
+
+// The files the page is put together from, each written as the students
+// were graded.
+struct ReportParts {
+  std::string table;     // the rows of the class table
+  std::string left_out;  // the items of what was left out
+  bool any_left_out = false;
+  std::string sections;  // every graded student's section
+};
+
+// The whole page into `page`: the class table, what was left out, then the sections.
+void WriteReport(const ClassFolder& folder, TextWriter& page, const ReportParts& parts);
 
 }  // namespace zorbi
