@@ -24,6 +24,7 @@ enum ClassFile : uint16_t {
   kStandardOutput = 0x002A,
   kKeptSheetFile = 0x002B,
   kClassLockFile = 0x002C,
+  kClassSettingsFile = 0x002D,
 };
 
 struct Student {
