@@ -135,15 +135,16 @@ StudentGrade StudentGrader::Grade(const ClassFolder& folder, HostFolder student_
       WriteReportLine(report, pair.protocol_line);
       return;
     }
-    ResultExplanation why = ExplainResult(key_line, sheet_line, pair.key, pair.sheet, pair.accepted);
-    WriteResultRow(results_, student.id, why, pair.accepted, row_);
+    ResultExplanation why = ExplainResult(key_line, sheet_line, pair.key, pair.sheet, pair.accepted, *words_);
+    WriteResultRow(results_, student.id, why, pair.accepted, row_, *words_);
+    grade.results.push_back({std::string(why.label), std::string(why.student_text), pair.accepted, why.reason});
     ++grade.total;
     if (pair.accepted) {
       ++grade.accepted;
-      WriteReportLine(report, pair.protocol_line);
+      WriteReportLine(report, pair.protocol_line, why.reason);
     } else {
       grade.wrong_labels.emplace_back(why.label);
-      WriteMarkedReportLine(report, pair.protocol_line, why);
+      WriteMarkedReportLine(report, pair.protocol_line, why, *words_);
     }
   };
   WriteProtocol(key, sheet, protocol, on_pair);
@@ -155,10 +156,11 @@ StudentGrade StudentGrader::Grade(const ClassFolder& folder, HostFolder student_
     while (!key_results_ended && !key_file.AtEnd()) {
       key_file.ReadLine(line_);
       if (ContainsMarkerProbe(line_)) break;
-      ResultExplanation why = ExplainResult(line_, "", false);
-      why.reason = kNotJudged;
-      WriteResultRow(results_, student.id, why, false, row_);
-      WriteMarkedReportLine(report, "", why);
+      ResultExplanation why = ExplainResult(line_, "", false, *words_);
+      why.reason = words_->not_judged;
+      WriteResultRow(results_, student.id, why, false, row_, *words_);
+      WriteMarkedReportLine(report, "", why, *words_);
+      grade.results.push_back({std::string(why.label), {}, false, why.reason});
       grade.wrong_labels.emplace_back(why.label);
       ++grade.total;
       ++not_judged;
@@ -169,15 +171,14 @@ StudentGrade StudentGrader::Grade(const ClassFolder& folder, HostFolder student_
   protocol.Close();
 
   if (pairs == 0) {
-    grade.notes.push_back("no result section: the sheet has no line of plus signs, nothing was judged");
+    grade.notes.emplace_back(words_->note_no_results);
   } else if (!SameGivenValues(key.head(), sheet.head())) {
-    grade.notes.push_back("the given values differ from the key's: a sheet of another assignment?");
+    grade.notes.emplace_back(words_->note_other_assignment);
   }
   if (first_shifted_line != 0)
-    grade.notes.push_back("the labels differ from the key's from sheet line " + std::to_string(first_shifted_line) +
-                          " on: lines added or removed?");
+    grade.notes.push_back(Filled(words_->note_labels_shift, {std::to_string(first_shifted_line)}));
   if (not_judged != 0 && pairs != 0)
-    grade.notes.push_back(std::to_string(not_judged) + " results not judged: the sheet's result section is shorter");
+    grade.notes.push_back(Filled(words_->note_not_judged, {std::to_string(not_judged)}));
   return grade;
 }
 
