@@ -80,6 +80,15 @@ ClassGrading::ClassGrading(const ClassFolder& folder, const ClassLock& lock, con
   ids_ = IdsOfClass(std::move(ids));
 }
 
+ClassGrading::~ClassGrading() {
+  if (feedback_ != kNoFolder) CloseFolder(feedback_);
+}
+
+void ClassGrading::SetLanguage(PageLanguage language) {
+  words_ = &WordsFor(language);
+  grader_.SetWords(*words_);
+}
+
 Preparation ClassGrading::Prepare() {
   Preparation preparation;
   preparation.earlier = FinishEarlierGrading(folder_, root_, record_);
@@ -123,9 +132,14 @@ void ClassGrading::Begin() {
   CreateStaged(table_, root_, change_.Staged("report.html.table"), table_.path());
   CreateStaged(left_, root_, change_.Staged("report.html.left"), left_.path());
   CreateStaged(sections_, root_, change_.Staged("report.html.sections"), sections_.path());
-  grades_.WriteLine(CsvLine({"id", "name", "variant", "accepted", "total", "status", "wrong results", "sheet"}));
-  results_.WriteLine(CsvLine({"id", "label", "key value", "student text", "value read", "deviation %", "accepted",
-                              "reason"}));
+  const std::string feedback = folder_.feedback();
+  if (int error = MakeFolder(root_, "feedback")) StopOnHostError(error, feedback, {kFeedbackFile, kOpCreate});
+  if (int error = OpenFolder(feedback, &feedback_)) StopOnHostError(error, feedback, {kFeedbackFile, kOpOpen});
+  const auto& grades = words_->grades_columns;
+  grades_.WriteLine(CsvLine({grades[0], grades[1], grades[2], grades[3], grades[4], grades[5], grades[6], grades[7]}));
+  const auto& results = words_->results_columns;
+  results_.WriteLine(
+      CsvLine({results[0], results[1], results[2], results[3], results[4], results[5], results[6], results[7]}));
 }
 
 ClassGrading::InPlace ClassGrading::InspectSheetInPlace(HostFolder student_folder, const Student& student) {
@@ -164,11 +178,11 @@ ClassGrading::Choice ClassGrading::ChooseSheet(const Student& student, HostFolde
                                                const InPlace& in_place, const KeptSheets& kept) {
   Choice choice;
   auto leave_out = [&](const std::string& where, const std::string& why) {
-    choice.status = "left out: " + why;
+    choice.status = std::string(words_->left_out) + ": " + why;
     choice.left_out = where + ": " + why;
   };
   if (!in_place.unusable.empty()) {
-    choice.status = "left out: " + in_place.unusable;
+    choice.status = std::string(words_->left_out) + ": " + in_place.unusable;
     choice.left_out = in_place.unusable;
     return choice;
   }
@@ -203,7 +217,7 @@ ClassGrading::Choice ClassGrading::ChooseSheet(const Student& student, HostFolde
     return choice;
   }
   if (kept.highest == 0) {
-    choice.status = "no sheet returned";
+    choice.status = words_->no_sheet_returned;
     return choice;
   }
   choice.sheet = {kNoFolder, newest, newest};
@@ -250,7 +264,7 @@ StudentOutcome ClassGrading::GradeStudent(std::size_t index) {
       staged_[index] = grade.left_out.empty();
     }
     if (!grade.left_out.empty()) {
-      choice.status = "left out: " + grade.left_out;
+      choice.status = std::string(words_->left_out) + ": " + grade.left_out;
       choice.left_out = grade.left_out;
       choice.sheet.name.clear();
       choice.note.clear();
@@ -269,11 +283,30 @@ StudentOutcome ClassGrading::GradeStudent(std::size_t index) {
     row.accepted = grade.accepted;
     row.total = grade.total;
     for (const std::string& note : grade.notes) row.status += (row.status.empty() ? "" : "; ") + note;
-    if (row.status.empty()) row.status = "judged";
+    if (row.status.empty()) row.status = words_->judged;
     for (const std::string& label : grade.wrong_labels) row.wrong += (row.wrong.empty() ? "" : " ") + label;
   }
   WriteRows(outcome, choice.shown);
+  if (row.graded) WriteFeedback(row, grade);
   return outcome;
+}
+
+// His feedback beside its places in feedback/, put in place with his protocol.
+void ClassGrading::WriteFeedback(const GradeRow& row, const StudentGrade& grade) {
+  StudentFeedback feedback{row.student.id, row.student.name, row.accepted, row.total, row.status, grade.results};
+  const std::pair<std::string, std::string> files[] = {
+      {row.student.id + ".html", FeedbackPage(feedback, *words_)},
+      {row.student.id + ".txt", FeedbackText(feedback, *words_)},
+  };
+  for (const auto& [name, bytes] : files) {
+    const std::string path = folder_.feedback() + "/" + name;
+    HostFile file = kNoFile;
+    if (int error = CreateNewFile(feedback_, change_.Staged(name), &file))
+      StopOnHostError(error, path, {kFeedbackFile, kOpCreate});
+    int error = WriteToFile(file, bytes.data(), bytes.size());
+    if (int close_error = CloseFile(file); error == 0) error = close_error;
+    if (error != 0) StopOnHostError(error, path, {kFeedbackFile, kOpWriteLine});
+  }
 }
 
 void ClassGrading::WriteRows(const StudentOutcome& outcome, const std::string& shown) {
@@ -284,8 +317,8 @@ void ClassGrading::WriteRows(const StudentOutcome& outcome, const std::string& s
            row.graded ? std::string_view(shown) : std::string_view()},
           line_);
   grades_.WriteLine(line_);
-  WriteReportTableRow(table_, row, line_);
-  if (row.graded) EndReportSection(sections_, row);
+  WriteReportTableRow(table_, row, line_, *words_);
+  if (row.graded) EndReportSection(sections_, row, *words_);
   if (!outcome.left_out.empty()) LeaveOut(outcome.left_out);
 }
 
@@ -297,7 +330,7 @@ void ClassGrading::Commit() {
   sections_.Close();
   TextWriter page(folder_.report() + "." + stamp_.grading + ".part", kReportFile);
   CreateStaged(page, root_, change_.Staged("report.html"), page.path());
-  WriteReport(folder_, page, {table_.path(), left_.path(), any_left_out_, sections_.path()});
+  WriteReport(folder_, page, {table_.path(), left_.path(), any_left_out_, sections_.path()}, *words_);
   page.Close();
   change_.Commit(record_, staged_);
 }

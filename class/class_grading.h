@@ -23,6 +23,7 @@
 #include "class/grading_change.h"
 #include "class/kept_sheets.h"
 #include "class/own_files.h"
+#include "class/page_words.h"
 #include "class/sheet_matching.h"
 #include "class/student_grading.h"
 #include "common/platform.h"
@@ -49,8 +50,15 @@ class ClassGrading {
   // The class whose lock `lock` holds exclusive, and its record.
   ClassGrading(const ClassFolder& folder, const ClassLock& lock, const ClassRecord& record);
 
+  ~ClassGrading();
+  ClassGrading(const ClassGrading&) = delete;
+  ClassGrading& operator=(const ClassGrading&) = delete;
+
   Preparation Prepare();
 
+  // The language of the tables, the report and the feedback (English unless
+  // set before Begin).
+  void SetLanguage(PageLanguage language);
   void Begin();
 
   // The returned sheet at `path` (shown as `shown`) kept for the student it
@@ -74,6 +82,7 @@ class ClassGrading {
   Choice ChooseSheet(const Student& student, HostFolder student_folder, const InPlace& in_place,
                      const KeptSheets& kept);
   void WriteRows(const StudentOutcome& outcome, const std::string& shown);
+  void WriteFeedback(const GradeRow& row, const StudentGrade& grade);
 
   const ClassFolder& folder_;
   HostFolder root_;
@@ -87,6 +96,8 @@ class ClassGrading {
   TextWriter table_;
   TextWriter left_;
   TextWriter sections_;
+  const PageWords* words_ = &WordsFor(PageLanguage::kEnglish);
+  HostFolder feedback_ = kNoFolder;  // CLASSDIR/feedback, held open from Begin
   bool any_left_out_ = false;
   bool any_kept_ = true;  // whether returned/ may hold a student's kept sheets
   StudentGrader grader_;

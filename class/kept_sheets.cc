@@ -19,6 +19,11 @@ namespace zorbi {
 namespace {
 
 constexpr std::string_view kArrivalsName = "arrivals.csv";
+
+bool IsMissing(int error, const std::string& path) {
+  const int code = FailureCodeForHostError(error, path);
+  return code == kFileNotFound || code == kPathNotFound;
+}
 // An arrivals table is a row for every sheet given; far below this.
 constexpr std::size_t kLargestArrivals = 16 << 20;
 
@@ -54,8 +59,7 @@ std::vector<Arrival> ReadArrivals(const ClassFolder& folder, const std::string& 
   std::string bytes;
   const int error = ReadRegularFile(kNoFolder, path, kLargestArrivals, bytes);
   if (error != 0) {
-    const int code = FailureCodeForHostError(error, path);
-    if (code == kFileNotFound || code == kPathNotFound) return arrivals;
+    if (IsMissing(error, path)) return arrivals;
     if (error < 0) StopRefused(path + ": " + UnusableFileText(error) + "; the kept sheets' table must be a file");
     StopOnHostError(error, path, {kArrivalsFile, kOpOpen});
   }
@@ -82,8 +86,7 @@ void AddArrival(const ClassFolder& folder, const std::string& id, const Arrival&
   std::string bytes;
   const int error = ReadRegularFile(kNoFolder, path, kLargestArrivals, bytes);
   if (error != 0) {
-    const int code = FailureCodeForHostError(error, path);
-    if (code != kFileNotFound && code != kPathNotFound) StopOnHostError(error, path, {kArrivalsFile, kOpOpen});
+    if (!IsMissing(error, path)) StopOnHostError(error, path, {kArrivalsFile, kOpOpen});
     bytes = CsvLine({"number", "arrived", "sha256", "grading", "source"}) + "\r\n";
   }
   TextWriter table(path, kArrivalsFile);
@@ -224,20 +227,24 @@ void WithdrawArrivals(const ClassFolder& folder, const std::string& id, const Gr
   CloseFolder(kept);
 }
 
-int MoveSheetsOfTheEarlierLayout(const ClassFolder& folder, const IdsOfClass& ids) {
+namespace {
+
+// A sheet of the earlier layout and the student and number it is read as.
+struct EarlierSheet {
+  std::string name;
+  std::string id;
+  int number;
+};
+
+// The sheets of the earlier layout in returned/, in the order they were
+// kept: <id>.txt before <id>.2.txt before <id>.10.txt.
+std::vector<EarlierSheet> SheetsOfTheEarlierLayout(const ClassFolder& folder, const IdsOfClass& ids) {
+  std::vector<EarlierSheet> earlier;
   std::vector<FolderEntry> entries;
   if (int error = ListFolder(folder.returned(), &entries)) {
-    const int code = FailureCodeForHostError(error, folder.returned());
-    if (code == kFileNotFound || code == kPathNotFound) return 0;
+    if (IsMissing(error, folder.returned())) return earlier;
     StopOnHostError(error, folder.returned(), {kKeptSheetFile, kOpOpen});
   }
-  // In the order they were kept: <id>.txt before <id>.2.txt before <id>.10.txt.
-  struct Earlier {
-    std::string name;
-    std::string id;
-    int number;
-  };
-  std::vector<Earlier> earlier;
   for (const FolderEntry& entry : entries) {
     if (entry.kind != PathKind::kRegular || !entry.name.ends_with(".txt") || entry.name.size() <= 4) continue;
     const std::string stem = entry.name.substr(0, entry.name.size() - 4);
@@ -264,49 +271,59 @@ int MoveSheetsOfTheEarlierLayout(const ClassFolder& folder, const IdsOfClass& id
     }
     earlier.push_back({entry.name, chosen.first, chosen.second});
   }
-  std::sort(earlier.begin(), earlier.end(), [](const Earlier& a, const Earlier& b) {
+  std::sort(earlier.begin(), earlier.end(), [](const EarlierSheet& a, const EarlierSheet& b) {
     return a.id != b.id ? a.id < b.id : a.number < b.number;
   });
-  const GradingStamp moved = StampOfThisGrading();
+  return earlier;
+}
+
+// Moves one sheet into its student's folder behind those there. The row
+// first, then the sheet: a run stopped in between finds the row and moves
+// the sheet, which is still in its earlier place.
+void MoveEarlierSheet(const ClassFolder& folder, HostFolder returned, const EarlierSheet& sheet,
+                      const std::string& moved) {
+  const std::string from = folder.returned() + "/" + sheet.name;
+  std::string bytes;
+  if (int error = ReadRegularFile(kNoFolder, from, kLargestSheet, bytes)) {
+    Tell(from + ": " + UnusableFileText(error) + "; left where it is");
+    return;
+  }
+  const std::string sha256 = Sha256Hex(bytes);
+  int number = 0;
+  int highest = 0;
+  for (const Arrival& arrival : ReadArrivals(folder, sheet.id)) {
+    highest = std::max(highest, arrival.number);
+    if (arrival.sha256 == sha256) number = arrival.number;
+  }
+  EnsureKeptSheetsFolder(folder, sheet.id);
+  if (number == 0) {
+    number = highest + 1;
+    AddArrival(folder, sheet.id, {number, sha256, "earlier layout", "returned/" + sheet.name}, moved);
+  }
+  const std::string to = folder.kept_sheet(sheet.id, number);
+  HostFile existing = kNoFile;
+  FileIdentity unused;
+  const int there = OpenRegularFileForReading(kNoFolder, to, &existing, &unused);
+  if (existing != kNoFile) CloseFile(existing);
+  if (there == 0) {
+    // Moved before, with a copy left: the kept one holds the same bytes.
+    if (int error = RemoveFile(returned, sheet.name)) StopOnHostError(error, from, {kKeptSheetFile, kOpClose});
+  } else if (int error = RenameFileOver(from, to)) {
+    StopOnHostError(error, to, {kKeptSheetFile, kOpClose});
+  }
+}
+
+}  // namespace
+
+int MoveSheetsOfTheEarlierLayout(const ClassFolder& folder, const IdsOfClass& ids) {
+  const std::vector<EarlierSheet> earlier = SheetsOfTheEarlierLayout(folder, ids);
+  if (earlier.empty()) return 0;
   HostFolder returned = kNoFolder;
-  if (!earlier.empty()) {
-    if (int error = OpenFolder(folder.returned(), &returned))
-      StopOnHostError(error, folder.returned(), {kKeptSheetFile, kOpOpen});
-  }
-  for (const Earlier& sheet : earlier) {
-    const std::string from = folder.returned() + "/" + sheet.name;
-    std::string bytes;
-    if (int error = ReadRegularFile(kNoFolder, from, kLargestSheet, bytes)) {
-      Tell(from + ": " + UnusableFileText(error) + "; left where it is");
-      continue;
-    }
-    // The row first, then the sheet moved: a run stopped in between finds
-    // the row and moves the sheet, which is still in its earlier place.
-    const std::string sha256 = Sha256Hex(bytes);
-    int number = 0;
-    int highest = 0;
-    for (const Arrival& arrival : ReadArrivals(folder, sheet.id)) {
-      highest = std::max(highest, arrival.number);
-      if (arrival.sha256 == sha256) number = arrival.number;
-    }
-    EnsureKeptSheetsFolder(folder, sheet.id);
-    if (number == 0) {
-      number = highest + 1;
-      AddArrival(folder, sheet.id, {number, sha256, "earlier layout", "returned/" + sheet.name}, moved.arrived);
-    }
-    const std::string to = folder.kept_sheet(sheet.id, number);
-    HostFile existing = kNoFile;
-    FileIdentity unused;
-    const int there = OpenRegularFileForReading(kNoFolder, to, &existing, &unused);
-    if (existing != kNoFile) CloseFile(existing);
-    if (there == 0) {
-      // Moved before, with a copy left: the kept one holds the same bytes.
-      if (int error = RemoveFile(returned, sheet.name)) StopOnHostError(error, from, {kKeptSheetFile, kOpClose});
-    } else if (int error = RenameFileOver(from, to)) {
-      StopOnHostError(error, to, {kKeptSheetFile, kOpClose});
-    }
-  }
-  if (returned != kNoFolder) CloseFolder(returned);
+  if (int error = OpenFolder(folder.returned(), &returned))
+    StopOnHostError(error, folder.returned(), {kKeptSheetFile, kOpOpen});
+  const std::string moved = StampOfThisGrading().arrived;
+  for (const EarlierSheet& sheet : earlier) MoveEarlierSheet(folder, returned, sheet, moved);
+  CloseFolder(returned);
   return static_cast<int>(earlier.size());
 }
 

@@ -84,6 +84,19 @@ std::string OpenStudentFile(TextReader& reader, HostFolder folder, const std::st
   return {};
 }
 
+// What went wrong beside the answers, from how the walk went.
+void AddNotes(StudentGrade& grade, int pairs, bool same_given_values, int first_shifted_line, int not_judged,
+              const PageWords& words) {
+  if (pairs == 0) {
+    grade.notes.emplace_back(words.note_no_results);
+  } else if (!same_given_values) {
+    grade.notes.emplace_back(words.note_other_assignment);
+  }
+  if (first_shifted_line != 0)
+    grade.notes.push_back(Filled(words.note_labels_shift, {std::to_string(first_shifted_line)}));
+  if (not_judged != 0 && pairs != 0) grade.notes.push_back(Filled(words.note_not_judged, {std::to_string(not_judged)}));
+}
+
 }  // namespace
 
 void HeadLines::Add(const std::string& line) {
@@ -150,36 +163,29 @@ StudentGrade StudentGrader::Grade(const ClassFolder& folder, HostFolder student_
   WriteProtocol(key, sheet, protocol, on_pair);
   if (pairs == 0) write_key_head();
 
-  // The key's results that no line of the sheet met.
-  int not_judged = 0;
-  if (key.marker_seen()) {
-    while (!key_results_ended && !key_file.AtEnd()) {
-      key_file.ReadLine(line_);
-      if (ContainsMarkerProbe(line_)) break;
-      ResultExplanation why = ExplainResult(line_, "", false, *words_);
-      why.reason = words_->not_judged;
-      WriteResultRow(results_, student.id, why, false, row_, *words_);
-      WriteMarkedReportLine(report, "", why, *words_);
-      grade.results.push_back({std::string(why.label), {}, false, why.reason});
-      grade.wrong_labels.emplace_back(why.label);
-      ++grade.total;
-      ++not_judged;
-    }
-  }
+  const int not_judged = key.marker_seen() && !key_results_ended ? WriteResultsNotJudged(key_file, student, grade) : 0;
   sheet_file.Close();
   key_file.Close();
   protocol.Close();
-
-  if (pairs == 0) {
-    grade.notes.emplace_back(words_->note_no_results);
-  } else if (!SameGivenValues(key.head(), sheet.head())) {
-    grade.notes.emplace_back(words_->note_other_assignment);
-  }
-  if (first_shifted_line != 0)
-    grade.notes.push_back(Filled(words_->note_labels_shift, {std::to_string(first_shifted_line)}));
-  if (not_judged != 0 && pairs != 0)
-    grade.notes.push_back(Filled(words_->note_not_judged, {std::to_string(not_judged)}));
+  AddNotes(grade, pairs, pairs != 0 && SameGivenValues(key.head(), sheet.head()), first_shifted_line, not_judged, *words_);
   return grade;
+}
+
+int StudentGrader::WriteResultsNotJudged(TextReader& key_file, const Student& student, StudentGrade& grade) {
+  int not_judged = 0;
+  while (!key_file.AtEnd()) {
+    key_file.ReadLine(line_);
+    if (ContainsMarkerProbe(line_)) break;
+    ResultExplanation why = ExplainResult(line_, "", false, *words_);
+    why.reason = words_->not_judged;
+    WriteResultRow(results_, student.id, why, false, row_, *words_);
+    WriteMarkedReportLine(report_, "", why, *words_);
+    grade.results.push_back({std::string(why.label), {}, false, why.reason});
+    grade.wrong_labels.emplace_back(why.label);
+    ++grade.total;
+    ++not_judged;
+  }
+  return not_judged;
 }
 
 }  // namespace zorbi

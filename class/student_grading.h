@@ -14,6 +14,7 @@
 #include "class/student_feedback.h"
 #include "common/line_sink.h"
 #include "common/platform.h"
+#include "common/text_file.h"
 
 namespace zorbi {
 
@@ -78,6 +79,10 @@ class StudentGrader {
                      const SheetPlace& sheet, const std::string& protocol_name, const OwnFiles& own);
 
  private:
+  // The key's results that no line of the sheet met, up to the key's
+  // closing marker line; how many.
+  int WriteResultsNotJudged(TextReader& key_file, const Student& student, StudentGrade& grade);
+
   LineSink& results_;
   LineSink& report_;
   const PageWords* words_ = &WordsFor(PageLanguage::kEnglish);
