@@ -99,8 +99,27 @@ bool PowerWrittenOtherwise(std::string_view answer, std::string_view* written, s
   return true;
 }
 
-// The prefix of a unit for 10^(3k), k from -4 to 4.
+// The prefixes of a unit by their powers of ten, 10^-12 to 10^12 in steps of 10^3.
 constexpr std::string_view kPrefixes[] = {"p", "n", "\xC2\xB5", "m", "", "k", "M", "G", "T"};
+
+std::string_view PrefixOfPower(int power) { return kPrefixes[power / 3 + 4]; }
+
+// The unit `key_unit` as a power of ten (by its prefix, pF: -12) and the
+// unit behind the prefix; a unit without a prefix, or one that is only a
+// letter (m: a metre), has the power 0.
+int PowerOfUnit(std::string_view key_unit, std::string_view* base) {
+  *base = key_unit;
+  for (int power = -12; power <= 12; power += 3) {
+    const std::string_view prefix = PrefixOfPower(power);
+    if (power == 0 || !key_unit.starts_with(prefix) || key_unit.size() == prefix.size()) continue;
+    // The rest is a unit of its own: a letter, not another prefix's part.
+    const char next = key_unit[prefix.size()];
+    if (!((next >= 'A' && next <= 'Z') || (next >= 'a' && next <= 'z'))) continue;
+    *base = key_unit.substr(prefix.size());
+    return power;
+  }
+  return 0;
+}
 
 // The power 10^(3k), k from 1 to 4, that the student's number differs by
 // from one the checker accepts: the number is right in another unit.
@@ -128,10 +147,12 @@ bool RightButForAFactor(const LineReading& key, CheckerReal value, int* power) {
 
 std::string FactorReason(const PageWords& words, int power, std::string_view key_unit, std::string_view written) {
   const std::string factor = "10^" + std::to_string(power);
-  if (key_unit.empty()) return Filled(words.factor_plain, {factor});
-  const std::string in_unit = std::string(kPrefixes[power / 3 + 4]) + std::string(key_unit);
+  std::string_view base;
+  const int in_power = PowerOfUnit(key_unit, &base) + power;
+  if (key_unit.empty() || in_power < -12 || in_power > 12) return Filled(words.factor_plain, {factor});
+  const std::string in_unit = std::string(PrefixOfPower(in_power)) + std::string(base);
   std::string reason = Filled(words.factor_in_unit, {in_unit, key_unit, factor});
-  if (!written.empty() && written != key_unit) reason += Filled(words.factor_written, {written});
+  if (!written.empty() && written != key_unit && written != in_unit) reason += Filled(words.factor_written, {written});
   return reason;
 }
 
