@@ -6,6 +6,7 @@
 #include "class/class_stop.h"
 #include "class/csv.h"
 #include "class/file_bytes.h"
+#include "class/sheet_hash.h"
 #include "class/student_id.h"
 #include "class/utf8_text.h"
 #include "generator/variant_line_table.h"
@@ -41,16 +42,20 @@ class StudentFolder {
 // A sheet named as `named`'s that holds the given values of `owner`.
 std::string CopyOf(std::string_view named, std::string_view owner) {
   const std::string whose(owner);
-  return "its name line names " + std::string(named) + ", its given values are " + whose + "'s: a copy of " + whose +
+  return "named as " + std::string(named) + "'s, its given values are " + whose + "'s: a copy of " + whose +
          "'s sheet, judged for no one";
 }
 
 // The first bytes of a file, where its name line is.
 constexpr std::size_t kNameLineBytes = 1024;
 
-// A writer of the grading's own: the file `name` beside its place, new.
-void CreateStaged(TextWriter& writer, HostFolder root, const std::string& name, const std::string& path) {
-  if (int error = writer.TryCreateNew(root, name)) StopOnHostError(error, path, {kReportPartFile, kOpCreate});
+// The path of the file `name` of the class folder.
+std::string InClass(const ClassFolder& folder, const std::string& name) { return folder.root() + "/" + name; }
+
+// A file of the grading's own in the class folder, new.
+void CreateStaged(TextWriter& writer, HostFolder root) {
+  const std::string name = writer.path().substr(writer.path().rfind('/') + 1);
+  if (int error = writer.TryCreateNew(root, name)) StopOnHostError(error, writer.path(), {kReportPartFile, kOpCreate});
 }
 
 }  // namespace
@@ -58,7 +63,7 @@ void CreateStaged(TextWriter& writer, HostFolder root, const std::string& name, 
 struct ClassGrading::InPlace {
   bool handed_in = false;  // a sheet other than the one handed out
   std::string unusable;    // why it cannot be judged; empty when it can
-  std::string sha256;
+  std::string hash;
 };
 
 // Which sheet of a student's is judged, or why none is.
@@ -80,11 +85,11 @@ ClassGrading::ClassGrading(const ClassFolder& folder, const ClassLock& lock, con
       own_(folder, lock),
       stamp_(StampOfThisGrading()),
       change_(folder, root_, stamp_.grading),
-      grades_(folder.grades() + "." + stamp_.grading + ".part", kGradesFile),
-      results_(folder.results() + "." + stamp_.grading + ".part", kResultsFile),
-      table_(folder.report() + ".table." + stamp_.grading + ".part", kReportTablePartFile),
-      left_(folder.report() + ".left." + stamp_.grading + ".part", kLeftOutPartFile),
-      sections_(folder.report() + ".sections." + stamp_.grading + ".part", kReportPartFile),
+      grades_(InClass(folder, change_.Staged("grades.csv")), kGradesFile),
+      results_(InClass(folder, change_.Staged("results.csv")), kResultsFile),
+      table_(InClass(folder, change_.Staged("report.html.table")), kReportTablePartFile),
+      left_(InClass(folder, change_.Staged("report.html.left")), kLeftOutPartFile),
+      sections_(InClass(folder, change_.Staged("report.html.sections")), kReportPartFile),
       grader_(results_, sections_),
       staged_(record.size(), false) {
   std::vector<std::string_view> ids(record.size());
@@ -144,11 +149,7 @@ void ClassGrading::LeaveOut(const std::string& text) {
 
 void ClassGrading::Begin() {
   change_.Begin();
-  CreateStaged(grades_, root_, change_.Staged("grades.csv"), grades_.path());
-  CreateStaged(results_, root_, change_.Staged("results.csv"), results_.path());
-  CreateStaged(table_, root_, change_.Staged("report.html.table"), table_.path());
-  CreateStaged(left_, root_, change_.Staged("report.html.left"), left_.path());
-  CreateStaged(sections_, root_, change_.Staged("report.html.sections"), sections_.path());
+  for (TextWriter* writer : {&grades_, &results_, &table_, &left_, &sections_}) CreateStaged(*writer, root_);
   const std::string feedback = folder_.feedback();
   if (int error = MakeFolder(root_, "feedback")) StopOnHostError(error, feedback, {kFeedbackFile, kOpCreate});
   if (int error = OpenFolder(feedback, &feedback_)) StopOnHostError(error, feedback, {kFeedbackFile, kOpOpen});
@@ -246,7 +247,7 @@ ClassGrading::InPlace ClassGrading::InspectSheetInPlace(HostFolder student_folde
       in_place.unusable = path + ": " + CopyOf(student.id, owner);
   }
   in_place.handed_in = in_place.unusable.empty();
-  if (in_place.handed_in) in_place.sha256 = Sha256Hex(bytes_);
+  if (in_place.handed_in) in_place.hash = SheetHash(bytes_);
   return in_place;
 }
 
@@ -264,8 +265,10 @@ ClassGrading::Choice ClassGrading::ChooseSheet(const Student& student, HostFolde
   }
   // The sheets of this grading: those given, and the one in place where it
   // is none of them.
-  const bool in_place_also = in_place.handed_in && std::find(kept.sha256_now.begin(), kept.sha256_now.end(),
-                                                             in_place.sha256) == kept.sha256_now.end();
+  bool in_place_also = in_place.handed_in;
+  for (std::size_t i = 0; i < kept.hashes_now.size() && in_place_also; ++i)
+    if (kept.hashes_now[i] == in_place.hash && KeptSheetHolds(folder_, student.id, kept.numbers_now[i], bytes_))
+      in_place_also = false;
   const int sheets = kept.different_now + (in_place_also ? 1 : 0);
   if (sheets > 1) {
     std::string list = in_place_also ? folder_.sheet(student.id) : std::string();
@@ -282,7 +285,8 @@ ClassGrading::Choice ClassGrading::ChooseSheet(const Student& student, HostFolde
   if (in_place.handed_in) {
     // A sheet in place beside one kept from an earlier grading: the two
     // must be the same, else it is not told which one counts.
-    if (kept.highest == 0 || in_place.sha256 == kept.highest_sha256) {
+    if (kept.highest == 0 ||
+        (in_place.hash == kept.highest_hash && KeptSheetHolds(folder_, student.id, kept.highest, bytes_))) {
       // Its bytes are at hand from its inspection.
       choice.sheet = {student_folder, kSheetFileName, folder_.sheet(student.id), &bytes_};
       choice.shown = choice.sheet.path;
@@ -406,8 +410,8 @@ void ClassGrading::Commit() {
   table_.Close();
   left_.Close();
   sections_.Close();
-  TextWriter page(folder_.report() + "." + stamp_.grading + ".part", kReportFile);
-  CreateStaged(page, root_, change_.Staged("report.html"), page.path());
+  TextWriter page(InClass(folder_, change_.Staged("report.html")), kReportFile);
+  CreateStaged(page, root_);
   WriteReport(folder_, page, {table_.path(), left_.path(), any_left_out_, sections_.path()}, *words_);
   page.Close();
   change_.Commit(record_, staged_);
