@@ -13,6 +13,7 @@
 #include "class/page_words.h"
 #include "class/class_stop.h"
 #include "common/failure_stop.h"
+#include "common/host_path.h"
 #include "common/platform.h"
 
 namespace zorbi {
@@ -105,7 +106,7 @@ void RefuseAClassThatIsNotThere(const ClassFolder& folder) {
 void RefuseMissingReturned(const std::vector<std::string>& returned) {
   for (const std::string& path : returned) {
     std::error_code error;
-    if (!std::filesystem::exists(path, error))
+    if (!std::filesystem::exists(HostPath(path), error))
       StopRefused(path + ": no such file or folder of returned sheets");
   }
 }
@@ -132,8 +133,8 @@ class OwnFolders {
   }
   static std::filesystem::path Canonical(const std::string& path) {
     std::error_code error;
-    std::filesystem::path canonical = std::filesystem::weakly_canonical(path, error);
-    return error ? std::filesystem::path(path) : canonical;
+    std::filesystem::path canonical = std::filesystem::weakly_canonical(HostPath(path), error);
+    return error ? HostPath(path) : canonical;
   }
 
  private:
@@ -169,7 +170,7 @@ void AcceptFolder(ClassGrading& grading, const OwnFolders& own, const std::strin
   for (const FolderEntry& entry : entries) {
     if (entry.name.starts_with('.')) continue;
     const std::string inside = Joined(path, entry.name);
-    const std::filesystem::path canonical_inside = canonical / entry.name;
+    const std::filesystem::path canonical_inside = canonical / HostPath(entry.name);
     if (entry.kind == PathKind::kFolder) {
       AcceptFolder(grading, own, inside, canonical_inside, tally);
     } else if (!own.Holds(canonical_inside)) {
