@@ -368,15 +368,22 @@ StudentOutcome ClassGrading::GradeStudent(std::size_t index) {
     for (const std::string& label : grade.wrong_labels) row.wrong += (row.wrong.empty() ? "" : " ") + label;
   }
   WriteRows(outcome, choice.shown);
-  if (row.graded) WriteFeedback(row, grade);
+  if (row.graded) {
+    // The walk's notes: where the teacher's copy of the sheet came from
+    // (his paths) is not for the student.
+    std::string status;
+    const std::size_t walk_notes = grade.notes.size() - (choice.note.empty() ? 0 : 1);
+    for (std::size_t i = 0; i < walk_notes; ++i) status += (status.empty() ? "" : "; ") + grade.notes[i];
+    WriteFeedback(row, grade, status.empty() ? std::string(words_->judged) : status);
+  }
   if (const std::string& other = sheet_of_other_[index]; !other.empty() && outcome.note.empty())
     outcome.note = folder_.sheet(student.id) + " holds " + other + "'s assignment, judged for " + other;
   return outcome;
 }
 
 // His feedback beside its places in feedback/, put in place with his protocol.
-void ClassGrading::WriteFeedback(const GradeRow& row, const StudentGrade& grade) {
-  StudentFeedback feedback{row.student.id, row.student.name, row.accepted, row.total, row.status, grade.results};
+void ClassGrading::WriteFeedback(const GradeRow& row, const StudentGrade& grade, const std::string& status) {
+  StudentFeedback feedback{row.student.id, row.student.name, row.accepted, row.total, status, grade.results};
   const std::pair<std::string, std::string> files[] = {
       {row.student.id + ".html", FeedbackPage(feedback, *words_)},
       {row.student.id + ".txt", FeedbackText(feedback, *words_)},

@@ -89,7 +89,7 @@ class ClassGrading {
   Choice ChooseSheet(const Student& student, HostFolder student_folder, const InPlace& in_place,
                      const KeptSheets& kept);
   void WriteRows(const StudentOutcome& outcome, const std::string& shown);
-  void WriteFeedback(const GradeRow& row, const StudentGrade& grade);
+  void WriteFeedback(const GradeRow& row, const StudentGrade& grade, const std::string& status);
 
   const ClassFolder& folder_;
   HostFolder root_;
