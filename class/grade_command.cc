@@ -9,6 +9,8 @@
 #include "class/class_grading.h"
 #include "class/class_lock.h"
 #include "class/class_record.h"
+#include "class/class_settings.h"
+#include "class/page_words.h"
 #include "class/class_stop.h"
 #include "common/failure_stop.h"
 #include "common/host_path.h"
@@ -49,11 +51,17 @@ constexpr std::string_view kUsage =
     "the class's own files under another name; a student whose files cannot be\n"
     "used is left out with the reason, and so is a RETURNED that is a device or a\n"
     "FIFO, and a symbolic link inside a RETURNED folder.\n"
+    "Each judged student's results with the reasons, without the key's values,\n"
+    "are written for him to read as CLASSDIR/feedback/ID.html and ID.txt, in the\n"
+    "same change.\n"
     "Exit code 0 when every returned sheet was judged, 1 when one was left out.\n"
-    "  --help     show this text\n";
+    "  --lang en|cs  the language of the tables, the report and the feedback\n"
+    "                (English at first; remembered by the class)\n"
+    "  --help        show this text\n";
 
 struct GradeOptions {
   bool help = false;
+  std::string language;  // empty: as the class remembers it
   std::string class_folder;
   std::vector<std::string> returned;
 };
@@ -61,10 +69,19 @@ struct GradeOptions {
 GradeOptions ParseGradeOptions(const std::vector<std::string>& arguments) {
   GradeOptions options;
   std::vector<std::string> positional;
-  for (const std::string& argument : arguments) {
+  for (std::size_t i = 0; i < arguments.size(); ++i) {
+    const std::string& argument = arguments[i];
     if (argument == "--help") {
       options.help = true;
       return options;
+    }
+    if (argument == "--lang" || argument.starts_with("--lang=")) {
+      if (argument == "--lang" && i + 1 == arguments.size()) StopUsage("grade", "--lang needs en or cs");
+      options.language = argument == "--lang" ? arguments[++i] : argument.substr(7);
+      PageLanguage language;
+      if (!PageLanguageFromCode(options.language, &language))
+        StopUsage("grade", "--lang " + options.language + ": not en or cs");
+      continue;
     }
     if (argument.size() > 1 && argument[0] == '-') StopUsage("grade", "unknown option " + argument);
     positional.push_back(argument);
@@ -78,7 +95,7 @@ GradeOptions ParseGradeOptions(const std::vector<std::string>& arguments) {
 // The class's folders are its own: none of them a link that leads elsewhere,
 // and the record there before anything is locked or made.
 void RefuseAClassThatIsNotThere(const ClassFolder& folder) {
-  for (const std::string& own : {folder.root(), folder.students(), folder.returned()})
+  for (const std::string& own : {folder.root(), folder.students(), folder.returned(), folder.feedback()})
     if (StatusOfPath(own).kind == PathKind::kSymbolicLink)
       StopRefused(own + " is a symbolic link; the files of a class stay inside its folder");
   if (StatusOfPath(folder.record()).kind == PathKind::kMissing)
@@ -187,6 +204,25 @@ void TellPreparation(const Preparation& preparation, const ClassFolder& folder) 
          folder.returned());
 }
 
+// The language given, remembered by the class for the next gradings; else
+// the one it remembers.
+PageLanguage LanguageOfGrading(const ClassFolder& folder, const ClassLock& lock, const std::string& given) {
+  ClassSettings settings = ReadClassSettings(folder, lock);
+  PageLanguage language = PageLanguage::kEnglish;
+  if (given.empty()) {
+    const std::string remembered = settings.Get("lang", "en");
+    if (!PageLanguageFromCode(remembered, &language))
+      StopRefused(folder.root() + "/" + kClassSettingsName + ": lang=" + remembered + " is not en or cs");
+    return language;
+  }
+  PageLanguageFromCode(given, &language);
+  if (settings.Get("lang") != given) {
+    settings.Set("lang", given);
+    if (ClassFileError failure = WriteClassSettings(folder, lock, settings)) StopWithClassFileError(failure);
+  }
+  return language;
+}
+
 void TellOutcome(const StudentOutcome& outcome, Tally& tally) {
   if (outcome.judged) ++tally.judged;
   if (!outcome.note.empty()) Tell(outcome.row.student.id + ": " + outcome.note);
@@ -217,11 +253,13 @@ int RunGradeCommand(const std::vector<std::string>& arguments) {
   const ClassRecord record = ReadClassRecordOrStop(folder, lock);
   ClassGrading grading(folder, lock, record);
   TellPreparation(grading.Prepare(), folder);
+  grading.SetLanguage(LanguageOfGrading(folder, lock, options.language));
 
   Tally tally;
   grading.Begin();
   try {
     AcceptReturnedSheets(grading, options.returned, tally);
+    grading.KeepSheetsInOtherFolders();
     for (std::size_t i = 0; i < record.size(); ++i) {
       if (InterruptRequested()) return Interrupted(grading);
       TellOutcome(grading.GradeStudent(i), tally);

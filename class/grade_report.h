@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "class/class_folder.h"
+#include "class/page_words.h"
 #include "class/result_explanation.h"
 #include "common/line_sink.h"
 #include "common/text_file.h"
@@ -24,16 +25,18 @@ struct GradeRow {
 // One student's part of the page: his protocol, the marked lines with the
 // reason and the key's value beside them, then his counts and status.
 void BeginReportSection(LineSink& part, const Student& student);
-void WriteReportLine(LineSink& part, std::string_view protocol_line);
-void WriteMarkedReportLine(LineSink& part, std::string_view protocol_line, const ResultExplanation& why);
-void EndReportSection(LineSink& part, const GradeRow& row);
+// `note` (may be empty) is told beside an accepted line.
+void WriteReportLine(LineSink& part, std::string_view protocol_line, std::string_view note = {});
+void WriteMarkedReportLine(LineSink& part, std::string_view protocol_line, const ResultExplanation& why,
+                           const PageWords& words);
+void EndReportSection(LineSink& part, const GradeRow& row, const PageWords& words);
 
 // One row of results.csv, made in `row`, room kept from row to row.
 void WriteResultRow(LineSink& results, std::string_view id, const ResultExplanation& why, bool accepted,
-                    std::string& row);
+                    std::string& row, const PageWords& words);
 
 // One row of the class table, made in `line`, room kept from row to row.
-void WriteReportTableRow(LineSink& table, const GradeRow& row, std::string& line);
+void WriteReportTableRow(LineSink& table, const GradeRow& row, std::string& line, const PageWords& words);
 // One item of the list of what was left out.
 void WriteLeftOutItem(LineSink& left, std::string_view text);
 
@@ -47,6 +50,6 @@ struct ReportParts {
 };
 
 // The whole page into `page`: the class table, what was left out, then the sections.
-void WriteReport(const ClassFolder& folder, TextWriter& page, const ReportParts& parts);
+void WriteReport(const ClassFolder& folder, TextWriter& page, const ReportParts& parts, const PageWords& words);
 
 }  // namespace zorbi

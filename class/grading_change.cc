@@ -43,11 +43,15 @@ void ForEachFile(const ClassFolder& folder, const ClassRecord& record, const std
   const std::string suffix = "." + grading + ".part";
   for (std::size_t i = 0; i < record.size(); ++i) {
     if (staged != nullptr && !(*staged)[i]) continue;
-    const std::string protocol = folder.protocol(std::string(record.row(i).id));
-    if (forward) {
-      PutInPlace(protocol + suffix, protocol);
-    } else if (int error = RemoveFile(kNoFolder, protocol + suffix); error != 0 && !IsMissing(error, protocol)) {
-      StopOnHostError(error, protocol + suffix, {kGradingJournalFile, kOpClose});
+    const std::string id(record.row(i).id);
+    const std::string files[] = {folder.protocol(id), folder.feedback() + "/" + id + ".html",
+                                 folder.feedback() + "/" + id + ".txt"};
+    for (const std::string& file : files) {
+      if (forward) {
+        PutInPlace(file + suffix, file);
+      } else if (int error = RemoveFile(kNoFolder, file + suffix); error != 0 && !IsMissing(error, file)) {
+        StopOnHostError(error, file + suffix, {kGradingJournalFile, kOpClose});
+      }
     }
   }
   for (const char* name : kTableNames) {
