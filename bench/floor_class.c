@@ -19,9 +19,11 @@
  * two collections locked, appended to, and on the disk before their close.
  * `grade`: each key and sheet opened without blocking, checked to be a
  * regular file and none of the class's own files (record, lock, tables,
- * report, archive: by device and inode), read once; each protocol, the two
- * tables and the report written beside and renamed in. */
+ * report, archive: by device and inode), read once; each protocol, each
+ * student's two feedback files, the two tables and the report written beside
+ * and renamed in. */
 #define _GNU_SOURCE
+#include <errno.h>
 #include <fcntl.h>
 #include <stdio.h>
 #include <stdlib.h>
@@ -148,6 +150,11 @@ static void plan_grade(const char *class_dir, const char *plan_path) {
     put_block(plan, ids[i], strlen(ids[i]));
     snprintf(path, sizeof path, "%s/students/%s/zorbi_p.txt", class_dir, ids[i]);
     put_file(plan, path);
+    /* His feedback, a page and a text, beside his protocol. */
+    snprintf(path, sizeof path, "%s/feedback/%s.html", class_dir, ids[i]);
+    put_file(plan, path);
+    snprintf(path, sizeof path, "%s/feedback/%s.txt", class_dir, ids[i]);
+    put_file(plan, path);
   }
   const char *tables[] = {"grades.csv", "results.csv", "report.html"};
   for (int t = 0; t < 3; ++t) {
@@ -216,7 +223,9 @@ static int take_class_lock(int class_dir) {
  * own, stored on the disk first where `sync` asks, renamed in. */
 static int create_beside(int folder, const char *name, char *beside, size_t size) {
   static unsigned counter;
-  if (snprintf(beside, size, ".%s.%ld-%u.part", name, (long)getpid(), counter++) >= (int)size) fail(name);
+  static long pid;
+  if (pid == 0) pid = (long)getpid();
+  if (snprintf(beside, size, ".%s.%ld-%u.part", name, pid, counter++) >= (int)size) fail(name);
   int fd = openat(folder, beside, O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
   if (fd < 0) fail(beside);
   return fd;
@@ -360,6 +369,8 @@ static void floor_grade(const char *plan_path, const char *class_path) {
   note_own_file(class_dir, lock_name());
   for (int t = 0; t < 3; ++t) note_own_file(class_dir, tables[t]);
   int students = open_folder(class_dir, "students"), print = open_folder(class_dir, "print");
+  if (mkdirat(class_dir, "feedback", 0777) != 0 && errno != EEXIST) fail("feedback");
+  int feedback = open_folder(class_dir, "feedback");
   int archive = open_folder(class_dir, "archive");
   note_own_file(archive, "zorbi_z.txt");
   note_own_file(archive, "zorbi_v.dat");
@@ -388,6 +399,13 @@ static void floor_grade(const char *plan_path, const char *class_path) {
     if (bytes == NULL) fail("plan");
     replace_file(student, "zorbi_p.txt", bytes, length, 0);
     close(student);
+    const char *endings[] = {".html", ".txt"};
+    for (int f = 0; f < 2; ++f) {
+      bytes = get_block(plan, &length);
+      if (bytes == NULL) fail("plan");
+      snprintf(name, sizeof name, "%s%s", id, endings[f]);
+      replace_file(feedback, name, bytes, length, 0);
+    }
   }
   for (int t = 0; t < 3; ++t) {
     if (!next_length(plan, &length)) fail("plan");

@@ -133,7 +133,7 @@ std::string ClassGrading::KeepReturnedFile(const std::string& path, const std::s
     // No name: the one student whose given values it holds.
     id = given_.OwnerOf(bytes_);
     if (id.empty()) return shown + ": matches no student (neither its first line nor its file name names an id)";
-  } else if (!HoldsOwnValues(bytes_, id)) {
+  } else if (!HoldsOwnValues(bytes_, RowOf(id))) {
     if (const std::string_view owner = given_.OwnerOf(bytes_); !owner.empty()) return shown + ": " + CopyOf(id, owner);
   }
   KeepReturnedSheet(folder_, id, bytes_, shown, stamp_);
@@ -165,12 +165,12 @@ std::size_t ClassGrading::RowOf(std::string_view id) const {
   return record_.size();
 }
 
-// True when `sheet` holds the given values of `id`'s assignment, or holds no
-// set of given values at all (no result section): nothing to tell then.
-bool ClassGrading::HoldsOwnValues(std::string_view sheet, std::string_view id) {
-  const std::size_t row = RowOf(id);
+// True when `sheet` holds the given values of the assignment of the record's
+// row `row`, or holds no set of given values at all (no result section):
+// nothing to tell then.
+bool ClassGrading::HoldsOwnValues(std::string_view sheet, std::size_t row) {
   if (row == record_.size()) return true;
-  const std::string& own = given_.Of(row);
+  const std::string own = given_.Of(row);
   const std::string held = GivenValuesOfSheet(sheet, CountOfGivenValues(own));
   return held.empty() || held == own;
 }
@@ -241,7 +241,7 @@ ClassGrading::InPlace ClassGrading::InspectSheetInPlace(HostFolder student_folde
       in_place.unusable = path + ": " + CopyOf(named, student.id);
     else
       in_place.unusable = path + ": its first line names " + named + ": a sheet in the wrong folder?";
-  } else if (!named.empty() && !HoldsOwnValues(bytes_, student.id)) {
+  } else if (!named.empty() && !HoldsOwnValues(bytes_, index)) {
     if (const std::string_view owner = given_.OwnerOf(bytes_); !owner.empty())
       in_place.unusable = path + ": " + CopyOf(student.id, owner);
   }

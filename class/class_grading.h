@@ -84,7 +84,7 @@ class ClassGrading {
   struct InPlace;
   std::string KeepReturnedFile(const std::string& path, const std::string& shown);
   InPlace InspectSheetInPlace(HostFolder student_folder, const Student& student, std::size_t index);
-  bool HoldsOwnValues(std::string_view sheet, std::string_view id);
+  bool HoldsOwnValues(std::string_view sheet, std::size_t row);
   std::size_t RowOf(std::string_view id) const;
   Choice ChooseSheet(const Student& student, HostFolder student_folder, const InPlace& in_place,
                      const KeptSheets& kept);

@@ -85,8 +85,9 @@ std::string GivenValuesOfSheet(std::string_view sheet, std::size_t count) {
 }
 
 void GivenValuesIndex::Build() {
+  by_row_.reserve(record_.size());
+  for (std::size_t i = 0; i < record_.size(); ++i) by_row_.push_back(GivenValuesOfKey(record_.row(i).key));
   built_ = true;
-  for (std::size_t i = 0; i < record_.size(); ++i) Of(i);
   for (std::size_t i = 0; i < by_row_.size(); ++i) {
     rows_[by_row_[i]].push_back(i);
     const std::size_t count = CountOfGivenValues(by_row_[i]);
@@ -94,12 +95,8 @@ void GivenValuesIndex::Build() {
   }
 }
 
-const std::string& GivenValuesIndex::Of(std::size_t index) {
-  if (!made_[index]) {
-    by_row_[index] = GivenValuesOfKey(record_.row(index).key);
-    made_[index] = true;
-  }
-  return by_row_[index];
+std::string GivenValuesIndex::Of(std::size_t index) const {
+  return built_ ? by_row_[index] : GivenValuesOfKey(record_.row(index).key);
 }
 
 std::string_view GivenValuesIndex::OwnerOf(std::string_view sheet) {
