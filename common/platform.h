@@ -139,11 +139,14 @@ inline constexpr int kErrorNotRegularFile = -2;
 inline constexpr int kErrorHardLink = -3;
 
 // Which file an open file is: equal for two names of one file (hard links),
-// different for two files. `links` is the file's number of names.
+// different for two files. `links` is the file's number of names, `length`
+// its length in bytes when it was looked at (a reader knows its end from it
+// without one more read).
 struct FileIdentity {
   std::uint64_t device = 0;
   std::uint64_t inode = 0;
   std::uint32_t links = 0;
+  std::int64_t length = 0;
   friend bool operator==(const FileIdentity& a, const FileIdentity& b) {
     return a.device == b.device && a.inode == b.inode;
   }

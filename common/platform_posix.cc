@@ -299,7 +299,7 @@ PathKind KindOfMode(mode_t mode) {
 
 FileIdentity IdentityOfStatus(const struct stat& info) {
   return {static_cast<std::uint64_t>(info.st_dev), static_cast<std::uint64_t>(info.st_ino),
-          static_cast<std::uint32_t>(info.st_nlink)};
+          static_cast<std::uint32_t>(info.st_nlink), static_cast<std::int64_t>(info.st_size)};
 }
 
 }  // namespace

@@ -135,6 +135,8 @@ int RefuseUnlessRegularFile(HostFile* file, FileIdentity* identity, bool one_nam
     identity->device = information.dwVolumeSerialNumber;
     identity->inode = (static_cast<std::uint64_t>(information.nFileIndexHigh) << 32) | information.nFileIndexLow;
     identity->links = information.nNumberOfLinks;
+    identity->length = static_cast<std::int64_t>((static_cast<std::uint64_t>(information.nFileSizeHigh) << 32) |
+                                                 information.nFileSizeLow);
   }
   return 0;
 }
@@ -440,6 +442,8 @@ int IdentityOfFile(HostFile file, FileIdentity* identity) {
   identity->device = information.dwVolumeSerialNumber;
   identity->inode = (static_cast<std::uint64_t>(information.nFileIndexHigh) << 32) | information.nFileIndexLow;
   identity->links = information.nNumberOfLinks;
+  identity->length = static_cast<std::int64_t>((static_cast<std::uint64_t>(information.nFileSizeHigh) << 32) |
+                                               information.nFileSizeLow);
   return 0;
 }
 
