@@ -170,9 +170,7 @@ std::size_t ClassGrading::RowOf(std::string_view id) const {
 // nothing to tell then.
 bool ClassGrading::HoldsOwnValues(std::string_view sheet, std::size_t row) {
   if (row == record_.size()) return true;
-  const std::string own = given_.Of(row);
-  const std::string held = GivenValuesOfSheet(sheet, CountOfGivenValues(own));
-  return held.empty() || held == own;
+  return HoldsGivenValuesOfKey(sheet, record_.row(row).key);
 }
 
 void ClassGrading::KeepSheetsInOtherFolders() {

@@ -23,6 +23,11 @@ std::string GivenValuesOfKey(uint16_t key);
 // fewer.
 std::string GivenValuesOfSheet(std::string_view sheet, std::size_t count);
 
+// True when `sheet` holds the given values of the assignment of `key`, or
+// holds no set of given values at all (no result section): nothing to tell
+// then. The same as comparing GivenValuesOfSheet with GivenValuesOfKey.
+bool HoldsGivenValuesOfKey(std::string_view sheet, uint16_t key);
+
 // The number of given-value lines of a key's text from GivenValuesOfKey.
 std::size_t CountOfGivenValues(std::string_view given_values);
 
@@ -36,10 +41,6 @@ class GivenValuesIndex {
   // The id of the one student whose assignment `sheet` holds; empty when
   // none does, or more than one (two students of one key).
   std::string_view OwnerOf(std::string_view sheet);
-  // The given values of the student of the record's row `index`; until the
-  // index is built they are made and dropped, so that a grading where every
-  // sheet names its own student holds none of them.
-  std::string Of(std::size_t index) const;
 
  private:
   void Build();
