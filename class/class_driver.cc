@@ -29,7 +29,8 @@ constexpr std::string_view kUsage =
     "  grade CLASSDIR [RETURNED ...]\n"
     "                            the protocols of the returned sheets, grades.csv,\n"
     "                            results.csv and report.html\n"
-    "  show [PROTOCOL]           a protocol on the screen, wrong lines marked\n"
+    "  show [PROTOCOL]           a protocol on the screen, wrong lines marked\n";
+constexpr std::string_view kUsageEnd =
     "\n"
     "'zorbi-class COMMAND --help' tells more about each.\n"
     "  --help     show this text\n"
@@ -37,7 +38,7 @@ constexpr std::string_view kUsage =
 
 }  // namespace
 
-int RunClassTool(int argc, char** argv) {
+int RunClassTool(int argc, char** argv, std::span<const ExtraCommand> extra) {
   // Every student's files are opened and closed in turn, their buffers each time.
   KeepFreedMemory();
   // The assignments of `new` are computed as zorbi-gen computes them.
@@ -50,6 +51,8 @@ int RunClassTool(int argc, char** argv) {
   arguments.erase(arguments.begin());
   if (command == "--help" || command == "help") {
     WriteOutput(kUsage);
+    for (const ExtraCommand& more : extra) WriteOutput(more.usage);
+    WriteOutput(kUsageEnd);
     FinishOutput();
     return 0;
   }
@@ -64,6 +67,8 @@ int RunClassTool(int argc, char** argv) {
   if (command == "new") return RunNewCommand(arguments);
   if (command == "grade") return RunGradeCommand(arguments);
   if (command == "show") return RunShowCommand(arguments);
+  for (const ExtraCommand& more : extra)
+    if (command == more.name) return more.run(arguments);
   StopUsage("", "unknown command '" + command + "'; the commands are new, grade and show");
 }
 

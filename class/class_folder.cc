@@ -5,6 +5,7 @@
 #include <string_view>
 #include <system_error>
 
+#include "class/access_code.h"
 #include "class/class_stop.h"
 #include "class/csv.h"
 #include "class/file_bytes.h"
@@ -46,7 +47,8 @@ bool KeyFromPassword(Student& student) {
 }
 
 namespace {
-std::vector<Student> ParseClassRecord(const ClassFolder& folder, std::string_view bytes, char* separator);
+std::vector<Student> ParseClassRecord(const ClassFolder& folder, std::string_view bytes, char* separator,
+                                      bool* has_codes = nullptr);
 }  // namespace
 
 std::vector<Student> ReadClassRecord(const ClassFolder& folder) {
@@ -57,7 +59,8 @@ std::vector<Student> ReadClassRecord(const ClassFolder& folder) {
 
 namespace {
 
-std::vector<Student> ParseClassRecord(const ClassFolder& folder, std::string_view bytes, char* separator) {
+std::vector<Student> ParseClassRecord(const ClassFolder& folder, std::string_view bytes, char* separator,
+                                      bool* has_codes) {
   std::vector<Student> students;
   std::string_view text = bytes;
   // A spreadsheet that saved the record as UTF-8 put a BOM in front.
@@ -73,16 +76,23 @@ std::vector<Student> ParseClassRecord(const ClassFolder& folder, std::string_vie
   if (csv.records.empty()) return students;
   std::vector<std::string> header = csv.records.front().fields;
   for (std::string& title : header) title = SmallTrimmed(title);
+  // The access codes of the web pages are a sixth column, added by
+  // `zorbi-class codes`; a row made before may lack its code.
+  const bool codes = header.size() == kRecordHeader.size() + 1 && header.back() == "code";
+  if (codes) header.pop_back();
+  if (has_codes != nullptr) *has_codes = codes;
   if (header != kRecordHeader) refuse(csv.records.front().line, "the header is not id,name,password,key,variant");
+  const std::size_t cells = kRecordHeader.size() + (codes ? 1 : 0);
   for (std::size_t i = 1; i < csv.records.size(); ++i) {
     const CsvRecord& record = csv.records[i];
     // A spreadsheet may add empty cells behind a row.
-    const bool only_empty_behind = std::all_of(record.fields.begin() + std::min(record.fields.size(), kRecordHeader.size()),
+    const bool only_empty_behind = std::all_of(record.fields.begin() + std::min(record.fields.size(), cells),
                                                record.fields.end(), [](const std::string& f) { return f.empty(); });
     if (record.fields.size() < kRecordHeader.size() || !only_empty_behind) refuse(record.line, "a row needs five cells");
     Student student{record.fields[0], record.fields[1], record.fields[2]};
     if (!KeyFromPassword(student)) refuse(record.line, "the password forms no key");
     if (std::to_string(student.key) != record.fields[3]) refuse(record.line, "the key is not the password's key");
+    if (codes && record.fields.size() > kRecordHeader.size()) student.code = record.fields[kRecordHeader.size()];
     students.push_back(std::move(student));
   }
   return students;
@@ -101,13 +111,18 @@ std::vector<Student> ClassRecordWriter::ReadStudents() {
   if (!record_.ReadBack(kLargestRecord, bytes))
     StopRefused(folder_.record() + ": the class record is larger than " + std::to_string(kLargestRecord >> 20) +
                 " MiB; is it the right file?");
-  return ParseClassRecord(folder_, bytes, &separator_);
+  return ParseClassRecord(folder_, bytes, &separator_, &has_codes_);
 }
 
 void ClassRecordWriter::Add(const Student& student) {
-  record_.WriteLine(CsvLine({student.id, student.name, student.password, std::to_string(student.key),
-                             std::to_string(static_cast<int>(student.variant))},
-                            separator_));
+  const std::string key = std::to_string(student.key);
+  const std::string variant = std::to_string(static_cast<int>(student.variant));
+  if (has_codes_) {
+    const std::string code = student.code.empty() ? NewAccessCode() : student.code;
+    record_.WriteLine(CsvLine({student.id, student.name, student.password, key, variant, code}, separator_));
+  } else {
+    record_.WriteLine(CsvLine({student.id, student.name, student.password, key, variant}, separator_));
+  }
 }
 
 void EnsureClassFolder(const std::string& path) {

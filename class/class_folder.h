@@ -31,6 +31,7 @@ struct Student {
   std::string password;
   uint16_t key = 0;
   ProblemVariant variant{};
+  std::string code{};  // the access code of the class's web pages; empty before it has one
 };
 
 class ClassFolder {
@@ -67,7 +68,8 @@ class ClassFolder {
 // forms no key (too long).
 bool KeyFromPassword(Student& student);
 
-// The class record roster.csv (id, name, password, key, variant), in the order
+// The class record roster.csv (id, name, password, key, variant, and the
+// access code where the class has codes), in the order
 // the students were made; empty when there is none yet. A record that does
 // not read is refused with its line.
 // A record that went through a spreadsheet (a BOM, ";" between the cells)
@@ -96,6 +98,7 @@ class ClassRecordWriter {
   const ClassFolder& folder_;
   TextWriter record_;
   char separator_ = ',';
+  bool has_codes_ = false;
 };
 
 // A folder of the class, made when it is missing. One that is a symbolic
