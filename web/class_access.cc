@@ -35,7 +35,8 @@ class CollectedLines final : public LineSink {
 // The bytes of the regular file `path`; the host's error, else 0.
 int ReadWhole(const std::string& path, std::string* bytes) {
   HostFile file = kNoFile;
-  if (int error = OpenRegularFileForReading(kNoFolder, path, &file, nullptr)) {
+  if (StatusOfPath(path).kind != PathKind::kRegular) return ENOENT;
+  if (int error = OpenFileForReadingRefusingLink(path, &file)) {
     if (file != kNoFile) CloseFile(file);
     return error;
   }
@@ -183,26 +184,26 @@ std::string ClassAccess::Arrival(const Student& student, int number) {
 
 bool ClassAccess::Submit(const Student& student, std::string_view sheet, Attempt* attempt, std::string* error) {
   std::unique_lock lock(lock_);
-  HostFolder root = kNoFolder;
-  HostFolder returned = kNoFolder;
-  int failed = OpenFolder(folder_.root(), &root);
-  if (failed == 0) failed = MakeFolder(root, "returned");
-  if (root != kNoFolder) CloseFolder(root);
-  if (failed == 0) failed = OpenFolder(folder_.returned(), &returned);
+  std::error_code made;
+  std::filesystem::create_directory(folder_.returned(), made);
+  int failed = StatusOfPath(folder_.returned()).kind == PathKind::kFolder ? 0 : ENOTDIR;
   const int number = KeptCountUnlocked(student) + 1;
-  const std::string part = ".web-" + std::to_string(ProcessId()) + "-" + KeptName(student, number);
+  const std::string kept = folder_.kept_sheet(student.id, number);
+  // Written beside its place and renamed in once on the disk, so that no
+  // reader ever sees half of it.
+  const std::string part = folder_.returned() + "/.web-" + std::to_string(number) + "-" + KeptName(student, number);
   HostFile file = kNoFile;
-  if (failed == 0) failed = CreateNewFile(returned, part, &file);
+  if (failed == 0) failed = CreateFileRefusingLink(part, &file);
   if (failed == 0) failed = WriteToFile(file, sheet.data(), sheet.size());
   if (failed == 0) failed = FlushFileToDisk(file);
   if (file != kNoFile) {
     const int closed = CloseFile(file);
     if (failed == 0) failed = closed;
   }
-  if (failed == 0) failed = RenameInFolder(returned, part, KeptName(student, number));
-  if (failed != 0 && returned != kNoFolder) RemoveFile(returned, part);
-  if (returned != kNoFolder) CloseFolder(returned);
+  if (failed == 0) failed = RenameFileOver(part, kept);
   if (failed != 0) {
+    std::error_code ignored;
+    std::filesystem::remove(part, ignored);
     *error = Problem(failed);
     return false;
   }
