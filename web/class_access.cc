@@ -173,8 +173,13 @@ int ClassAccess::KeptCountUnlocked(const Student& student) {
   return number;
 }
 
+std::mutex& ClassAccess::StudentLock(const Student& student) {
+  return student_locks_[std::hash<std::string>{}(student.id) % student_locks_.size()];
+}
+
 int ClassAccess::KeptCount(const Student& student) {
   std::shared_lock lock(lock_);
+  std::lock_guard his(StudentLock(student));
   return KeptCountUnlocked(student);
 }
 
@@ -183,9 +188,15 @@ std::string ClassAccess::Arrival(const Student& student, int number) {
 }
 
 bool ClassAccess::Submit(const Student& student, std::string_view sheet, Attempt* attempt, std::string* error) {
-  std::unique_lock lock(lock_);
+  std::shared_lock lock(lock_);
+  std::lock_guard his(StudentLock(student));
   std::error_code made;
-  std::filesystem::create_directory(folder_.returned(), made);
+  {
+    // Made once, by whichever student comes first.
+    static std::mutex making;
+    std::lock_guard first(making);
+    std::filesystem::create_directory(folder_.returned(), made);
+  }
   int failed = StatusOfPath(folder_.returned()).kind == PathKind::kFolder ? 0 : ENOTDIR;
   const int number = KeptCountUnlocked(student) + 1;
   const std::string kept = folder_.kept_sheet(student.id, number);
@@ -240,7 +251,8 @@ Attempt ClassAccess::GradeKept(const Student& student, int number) {
 }
 
 std::vector<Attempt> ClassAccess::Attempts(const Student& student) {
-  std::unique_lock lock(lock_);
+  std::shared_lock lock(lock_);
+  std::lock_guard his(StudentLock(student));
   std::vector<Attempt> attempts;
   const int count = KeptCountUnlocked(student);
   // The newest last, so that the protocol left is the newest's, as grade leaves it.

@@ -5,6 +5,8 @@
 // Everything lies in the class folder, as the other commands read it.
 #pragma once
 
+#include <array>
+#include <mutex>
 #include <optional>
 #include <shared_mutex>
 #include <string>
@@ -83,9 +85,16 @@ class ClassAccess {
   int KeptCountUnlocked(const Student& student);
   Attempt GradeKept(const Student& student, int number);
 
+  std::mutex& StudentLock(const Student& student);
+
   ClassFolder folder_;
-  // In front of the class's host lock: requests of this process at once.
+  // In front of the class's host lock, for the requests of this process:
+  // shared by those that touch one student's files, exclusive for a
+  // grading of the whole class.
   std::shared_mutex lock_;
+  // One student's kept sheets and protocol are changed by one request at a
+  // time; students of different locks go on at once.
+  std::array<std::mutex, 64> student_locks_;
 };
 
 }  // namespace zorbi
