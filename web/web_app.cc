@@ -8,6 +8,7 @@
 #include "class/student_id.h"
 #include "web/capacitor_drawing.h"
 #include "web/form_fields.h"
+#include "web/multipart_form.h"
 #include "web/page_html.h"
 #include "web/secret_text.h"
 
@@ -140,10 +141,11 @@ HttpResponse WebApp::Route(const HttpRequest& request, Visit& visit) {
       return Message(403, "Refused", "The form was stale; open the page again.");
     return SignOut(visit);
   }
-  if (path == "/student" || path == "/submit") {
+  if (path == "/student" || path == "/submit" || path == "/upload") {
     if (!student) return Redirect("/");
     if (path == "/student" && get) return StudentPage(visit, *student, "");
     if (path == "/submit" && post) return Submission(request, visit, *student);
+    if (path == "/upload" && post && TakesUploads()) return Upload(request, visit, *student);
   }
   if (path.starts_with("/teacher")) {
     if (visit.session.kind != Session::Kind::kTeacher)
@@ -235,6 +237,11 @@ HttpResponse WebApp::StudentPage(Visit& visit, const Student& student, const std
               Text(rows[i].unit) + "</label>";
     }
     body += "<button type=\"submit\">Submit</button></form>";
+    if (TakesUploads())
+      body += "<form method=\"post\" action=\"/upload\" enctype=\"multipart/form-data\">" +
+              CsrfField(visit.session.csrf) +
+              "<label>Or send your filled-in zorbi_s.txt <input type=\"file\" name=\"sheet\" "
+              "accept=\".txt,text/plain\" required></label><button type=\"submit\">Send the file</button></form>";
   }
 
   if (!attempts.empty()) {
@@ -266,8 +273,27 @@ HttpResponse WebApp::Submission(const HttpRequest& request, Visit& visit, const 
   if (!sheet) return Message(500, "Not kept", "Your sheet cannot be read just now (" + error + "); nothing was kept.");
   FilledSheet filled = FillSheet(*sheet, student.variant, answers);
   if (!filled.problem.empty()) return Message(422, "Not kept", filled.problem + ". Nothing was kept.");
+  return Keep(visit, student, filled.bytes);
+}
+
+HttpResponse WebApp::Upload(const HttpRequest& request, Visit& visit, const Student& student) {
+  const auto fields = MultipartFields(request.content_type, request.body);
+  if (!HasRightCsrf(request, visit.session, fields))
+    return Message(403, "Refused", "The form was stale; open your page again. Nothing was kept.");
+  if (std::optional<std::string> closed = SubmissionClosed(student))
+    return Message(403, "Closed", *closed + " Nothing was kept.");
+  auto sheet = fields->find("sheet");
+  if (sheet == fields->end() || sheet->second.empty())
+    return Message(422, "Not kept", "No file came with the form. Nothing was kept.");
+  if (sheet->second.find('\0') != std::string::npos)
+    return Message(422, "Not kept", "That file is no text file; send your zorbi_s.txt. Nothing was kept.");
+  return Keep(visit, student, sheet->second);
+}
+
+HttpResponse WebApp::Keep(Visit& visit, const Student& student, const std::string& sheet) {
+  std::string error;
   Attempt attempt;
-  if (!access_.Submit(student, filled.bytes, &attempt, &error))
+  if (!access_.Submit(student, sheet, &attempt, &error))
     return Message(503, "Not kept",
                    "Your answers could not be stored (" + error + "); nothing was kept. Try again later.");
   const std::string message =

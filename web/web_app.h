@@ -39,6 +39,8 @@ class WebApp {
   HttpResponse SignOut(Visit& visit);
   HttpResponse StudentPage(Visit& visit, const Student& student, const std::string& message);
   HttpResponse Submission(const HttpRequest& request, Visit& visit, const Student& student);
+  HttpResponse Upload(const HttpRequest& request, Visit& visit, const Student& student);
+  HttpResponse Keep(Visit& visit, const Student& student, const std::string& sheet);
   HttpResponse TeacherSignIn(const HttpRequest& request, Visit& visit);
   HttpResponse TeacherTable(Visit& visit);
   HttpResponse TeacherStudent(const HttpRequest& request, Visit& visit);

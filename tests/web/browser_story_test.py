@@ -1,7 +1,7 @@
 """One student's whole visit and the teacher's table in headless Chromium:
 sign in by name, read the sheet and the drawing, type the answers with one
-wrong, submit, see the mark, try again, see both attempts; then the teacher's
-table. Skips (77) where Chromium, its driver or Selenium is missing.
+wrong, submit, see the mark, try again, see both attempts, send the sheet as
+a file; then the teacher's table. Skips (77) where Chromium, its driver or Selenium is missing.
 Usage: browser_story_test.py ZORBI_CLASS TEMPLATES [SCREENSHOT_FOLDER]"""
 import os
 import shutil
@@ -105,12 +105,22 @@ class BrowserStory(unittest.TestCase):
         attempts = b.find_elements(By.CSS_SELECTOR, "ol > li")
         self.assertEqual(len(attempts), 2)
 
+        # The same answers again as a file: kept as it came, a third attempt.
+        kept = os.path.join(self.served.folder, "returned", "petr-kral.2.txt")
+        upload = os.path.join(self.profile, "zorbi_s.txt")
+        shutil.copyfile(kept, upload)
+        b.find_element(By.CSS_SELECTOR, "form[action='/upload'] input[type=file]").send_keys(upload)
+        self.click_and_wait(b.find_element(By.CSS_SELECTOR, "form[action='/upload'] button"))
+        self.assertIn("Attempt 3 is kept", b.find_element(By.CSS_SELECTOR, "div.note").text)
+        with open(kept, "rb") as first, open(os.path.join(self.served.folder, "returned", "petr-kral.3.txt"), "rb") as third:
+            self.assertEqual(first.read(), third.read())
+
         # The teacher's table shows the newest attempt and the count.
         b.get(self.served.teacher_url())
         self.assertTrue(b.current_url.endswith("/teacher"))
         cells = [c.text for c in b.find_elements(By.XPATH, "//tr[td/a[text()='petr-kral']]/td")]
         self.assertEqual(cells[3:5], [str(len(right)), str(len(right))])
-        self.assertEqual(cells[-2], "2")
+        self.assertEqual(cells[-2], "3")
         self.shot("teacher")
 
 

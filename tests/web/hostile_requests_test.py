@@ -95,6 +95,11 @@ class HostileRequests(unittest.TestCase):
                 self.assertEqual(status, expected, body[:300])
                 for secret in (self.jana["password"], self.petr["password"], self.petr["code"], self.jana["code"]):
                     self.assertNotIn(secret, body)
+        sheet = open(os.path.join(self.served.folder, "print", "jana-novakova.txt"), "rb").read()
+        uploads = [("an upload without its CSRF token", None, 403), ("an upload with a stale token", "0" * 32, 403)]
+        for what, csrf, expected in uploads:
+            with self.subTest(what):
+                self.assertEqual(jana.upload(sheet, csrf)[0], expected)
         # Not one of them was kept.
         self.assertEqual(self.served.kept_sheets("jana-novakova"), [])
         self.assertEqual(self.served.kept_sheets("petr-kral"), [])

@@ -123,6 +123,23 @@ class Visitor:
         self.request("/")
         return self.request("/sign-in", {"csrf": self.csrf, "who": who, "code": code})
 
+    def upload(self, sheet, csrf):
+        """Sends `sheet` (bytes) as the file of the upload form, with `csrf` (None: without the field)."""
+        boundary = "zorbi-test-boundary"
+        parts = []
+        if csrf is not None:
+            parts.append(b'--%s\r\nContent-Disposition: form-data; name="csrf"\r\n\r\n%s\r\n' %
+                         (boundary.encode(), csrf.encode()))
+        parts.append(b'--%s\r\nContent-Disposition: form-data; name="sheet"; filename="zorbi_s.txt"\r\n'
+                     b'Content-Type: text/plain\r\n\r\n%s\r\n--%s--\r\n' % (boundary.encode(), sheet, boundary.encode()))
+        request = urllib.request.Request(self.served.base + "/upload", data=b"".join(parts), method="POST")
+        request.add_header("Content-Type", "multipart/form-data; boundary=" + boundary)
+        try:
+            response = self.opener.open(request, timeout=30)
+            return response.status, response.read().decode()
+        except urllib.error.HTTPError as error:
+            return error.code, error.read().decode()
+
     def submit(self, answers):
         fields = {"csrf": self.csrf}
         fields.update({"r%d" % i: answer for i, answer in enumerate(answers)})
