@@ -1,39 +1,15 @@
 #include "web/http_server.h"
 
-#include <atomic>
-#include <boost/asio/ip/tcp.hpp>
-#include <boost/asio/signal_set.hpp>
-#include <boost/asio/steady_timer.hpp>
-#include <boost/asio/strand.hpp>
-#include <boost/beast/core.hpp>
-#include <boost/beast/http.hpp>
 #include <chrono>
 #include <cstdio>
-#include <exception>
 #include <iostream>
-#include <memory>
-#include <mutex>
-#include <optional>
 #include <thread>
+#include <vector>
 
-#include "class/class_stop.h"
+#include "web/http_connection.h"
 
 namespace zorbi {
-namespace {
-
-namespace beast = boost::beast;
-namespace http = beast::http;
-namespace net = boost::asio;
-using tcp = net::ip::tcp;
-
-struct ServerState {
-  const HttpLimits& limits;
-  const HttpHandler& handler;
-  std::atomic<std::size_t> connections{0};
-  std::atomic<std::size_t> in_flight{0};  // requests read and not yet answered
-  std::atomic<bool> stopping{false};
-  std::mutex log_mutex{};
-};
+namespace http_detail {
 
 void WriteLog(ServerState& state, const std::string& line) {
   std::lock_guard lock(state.log_mutex);
@@ -48,133 +24,35 @@ HttpResponse PlainError(int status, std::string_view text) {
   return response;
 }
 
-class Connection : public std::enable_shared_from_this<Connection> {
- public:
-  Connection(tcp::socket socket, ServerState& state) : stream_(std::move(socket)), state_(state) {
-    beast::error_code ignored;
-    const tcp::endpoint peer = stream_.socket().remote_endpoint(ignored);
-    address_ = ignored ? std::string("?") : peer.address().to_string();
-    ++state_.connections;
-  }
-  ~Connection() { --state_.connections; }
+void RunUntilStopped(net::io_context& context, ServerState& state, Listener& listener) {
+  listener.Accept();
+  // A stop finishes what is in flight: no new connection is taken, an
+  // answered request closes its connection, and the loop ends once no
+  // request is between its reading and its answer.
+  net::signal_set signals(context, SIGINT, SIGTERM);
+  net::steady_timer drain(context);
+  std::function<void()> wait_for_drain = [&] {
+    if (state.in_flight == 0) return context.stop();
+    drain.expires_after(std::chrono::milliseconds(20));
+    drain.async_wait([&](beast::error_code) { wait_for_drain(); });
+  };
+  signals.async_wait([&](beast::error_code failed, int) {
+    if (failed) return;
+    state.stopping = true;
+    listener.Close();
+    wait_for_drain();
+  });
+  std::vector<std::thread> threads;
+  for (int i = 1; i < state.limits.threads; ++i) threads.emplace_back([&] { context.run(); });
+  context.run();
+  for (std::thread& thread : threads) thread.join();
+}
 
-  void Start() {
-    net::dispatch(stream_.get_executor(), beast::bind_front_handler(&Connection::Read, shared_from_this()));
-  }
+}  // namespace http_detail
 
- private:
-  void Read() {
-    parser_.emplace();
-    parser_->header_limit(static_cast<std::uint32_t>(state_.limits.header_bytes));
-    parser_->body_limit(state_.limits.body_bytes);
-    stream_.expires_after(state_.limits.read_time);
-    http::async_read(stream_, buffer_, *parser_, beast::bind_front_handler(&Connection::OnRead, shared_from_this()));
-  }
+namespace {
 
-  void OnRead(beast::error_code error, std::size_t) {
-    if (error == http::error::end_of_stream || error == beast::error::timeout || error == net::error::eof ||
-        error == net::error::connection_reset || error == net::error::operation_aborted)
-      return Close();
-    HttpRequest request;
-    request.address = address_;
-    if (error == http::error::body_limit) return Answer(request, PlainError(413, "The upload is too large."), false);
-    if (error == http::error::header_limit) return Answer(request, PlainError(431, "The request's head is too large."), false);
-    if (error) return Answer(request, PlainError(400, "The request is not understood."), false);
-
-    const http::request<http::string_body>& message = parser_->get();
-    request.method = std::string(message.method_string());
-    const std::string_view target(message.target().data(), message.target().size());
-    const std::size_t question = target.find('?');
-    request.path = std::string(target.substr(0, question));
-    if (question != std::string_view::npos) request.query = std::string(target.substr(question + 1));
-    request.cookie = std::string(message[http::field::cookie]);
-    request.content_type = std::string(message[http::field::content_type]);
-    request.body = message.body();
-    ++state_.in_flight;
-    HttpResponse response;
-    try {
-      response = state_.handler(request);
-    } catch (const std::exception&) {
-      response = PlainError(500, "The server failed on this request; nothing of it was kept.");
-    }
-    Answer(request, std::move(response), message.keep_alive() && !state_.stopping, true);
-  }
-
-  void Answer(const HttpRequest& request, HttpResponse answer, bool keep_alive, bool counted = false) {
-    WriteLog(state_, AccessLogLine(request, answer.status, answer.signed_in));
-    response_ = {};
-    response_.result(static_cast<unsigned>(answer.status));
-    response_.version(11);
-    response_.set(http::field::content_type, answer.content_type);
-    for (auto& [name, value] : answer.headers) response_.set(name, value);
-    response_.body() = std::move(answer.body);
-    response_.keep_alive(keep_alive);
-    response_.prepare_payload();
-    counted_ = counted;
-    stream_.expires_after(state_.limits.read_time);
-    http::async_write(stream_, response_, beast::bind_front_handler(&Connection::OnWrite, shared_from_this()));
-  }
-
-  void OnWrite(beast::error_code error, std::size_t) {
-    if (counted_) --state_.in_flight;
-    counted_ = false;
-    if (error || !response_.keep_alive() || state_.stopping) return Close();
-    Read();
-  }
-
-  void Close() {
-    beast::error_code ignored;
-    stream_.socket().shutdown(tcp::socket::shutdown_send, ignored);
-    stream_.socket().close(ignored);
-  }
-
-  beast::tcp_stream stream_;
-  ServerState& state_;
-  std::string address_;
-  beast::flat_buffer buffer_;
-  std::optional<http::request_parser<http::string_body>> parser_;
-  http::response<http::string_body> response_;
-  bool counted_ = false;
-};
-
-class Listener {
- public:
-  Listener(net::io_context& context, ServerState& state) : context_(context), acceptor_(context), state_(state) {}
-
-  bool Open(const tcp::endpoint& endpoint, std::string* error) {
-    beast::error_code failed;
-    acceptor_.open(endpoint.protocol(), failed);
-    if (!failed) acceptor_.set_option(net::socket_base::reuse_address(true), failed);
-    if (!failed) acceptor_.bind(endpoint, failed);
-    if (!failed) acceptor_.listen(net::socket_base::max_listen_connections, failed);
-    if (failed) *error = failed.message();
-    return !failed;
-  }
-  std::uint16_t port() const { return acceptor_.local_endpoint().port(); }
-  void Accept() {
-    acceptor_.async_accept(net::make_strand(context_), [this](beast::error_code error, tcp::socket socket) {
-      if (error == net::error::operation_aborted || state_.stopping) return;
-      if (!error) {
-        if (state_.connections >= state_.limits.connections) {
-          beast::error_code ignored;
-          socket.close(ignored);
-        } else {
-          std::make_shared<Connection>(std::move(socket), state_)->Start();
-        }
-      }
-      Accept();
-    });
-  }
-  void Close() {
-    beast::error_code ignored;
-    acceptor_.close(ignored);
-  }
-
- private:
-  net::io_context& context_;
-  tcp::acceptor acceptor_;
-  ServerState& state_;
-};
+using namespace http_detail;
 
 std::string UtcNow() {
   using namespace std::chrono;
@@ -212,32 +90,12 @@ int ServeHttp(const std::string& host, std::uint16_t port, const HttpLimits& lim
   }
   net::io_context context(limits.threads);
   ServerState state{limits, handler};
-  Listener listener(context, state);
+  Listener listener(context, state, [&](tcp::socket socket) {
+    std::make_shared<Connection<beast::tcp_stream>>(std::move(socket), state)->Start();
+  });
   if (!listener.Open({address, port}, error)) return 1;
   on_listening(listener.port());
-  listener.Accept();
-
-  // A stop finishes what is in flight: no new connection is taken, an
-  // answered request closes its connection, and the loop ends once no
-  // request is between its reading and its answer.
-  net::signal_set signals(context, SIGINT, SIGTERM);
-  net::steady_timer drain(context);
-  std::function<void()> wait_for_drain = [&] {
-    if (state.in_flight == 0) return context.stop();
-    drain.expires_after(std::chrono::milliseconds(20));
-    drain.async_wait([&](beast::error_code) { wait_for_drain(); });
-  };
-  signals.async_wait([&](beast::error_code failed, int) {
-    if (failed) return;
-    state.stopping = true;
-    listener.Close();
-    wait_for_drain();
-  });
-
-  std::vector<std::thread> threads;
-  for (int i = 1; i < limits.threads; ++i) threads.emplace_back([&] { context.run(); });
-  context.run();
-  for (std::thread& thread : threads) thread.join();
+  RunUntilStopped(context, state, listener);
   return 0;
 }
 
