@@ -192,8 +192,11 @@ class Listener {
   Connect connect_;
 };
 
-// Runs the server's loop over `listener` until SIGINT or SIGTERM, then
-// finishes the requests in flight.
-void RunUntilStopped(net::io_context& context, ServerState& state, Listener& listener);
+// Listens on `host`:`port`, each connection made by `connect`, until SIGINT
+// or SIGTERM, then finishes the requests in flight (ServeHttp's contract).
+using MakeConnection = std::function<void(tcp::socket socket, ServerState& state)>;
+int Serve(const std::string& host, std::uint16_t port, const HttpLimits& limits, const HttpHandler& handler,
+          const std::function<void(std::uint16_t port)>& on_listening, std::string* error,
+          const MakeConnection& connect);
 
 }  // namespace zorbi::http_detail

@@ -24,7 +24,20 @@ HttpResponse PlainError(int status, std::string_view text) {
   return response;
 }
 
-void RunUntilStopped(net::io_context& context, ServerState& state, Listener& listener) {
+int Serve(const std::string& host, std::uint16_t port, const HttpLimits& limits, const HttpHandler& handler,
+          const std::function<void(std::uint16_t port)>& on_listening, std::string* error,
+          const MakeConnection& connect) {
+  beast::error_code bad_address;
+  const net::ip::address address = net::ip::make_address(host, bad_address);
+  if (bad_address) {
+    *error = "'" + host + "' is no address to listen on (give numbers, such as 127.0.0.1 or 0.0.0.0)";
+    return 1;
+  }
+  net::io_context context(limits.threads);
+  ServerState state{limits, handler};
+  Listener listener(context, state, [&](tcp::socket socket) { connect(std::move(socket), state); });
+  if (!listener.Open({address, port}, error)) return 1;
+  on_listening(listener.port());
   listener.Accept();
   // A stop finishes what is in flight: no new connection is taken, an
   // answered request closes its connection, and the loop ends once no
@@ -46,6 +59,7 @@ void RunUntilStopped(net::io_context& context, ServerState& state, Listener& lis
   for (int i = 1; i < state.limits.threads; ++i) threads.emplace_back([&] { context.run(); });
   context.run();
   for (std::thread& thread : threads) thread.join();
+  return 0;
 }
 
 }  // namespace http_detail
@@ -82,21 +96,9 @@ std::string AccessLogLine(const HttpRequest& request, int status, const std::str
 
 int ServeHttp(const std::string& host, std::uint16_t port, const HttpLimits& limits, const HttpHandler& handler,
               const std::function<void(std::uint16_t port)>& on_listening, std::string* error) {
-  beast::error_code bad_address;
-  const net::ip::address address = net::ip::make_address(host, bad_address);
-  if (bad_address) {
-    *error = "'" + host + "' is no address to listen on (give numbers, such as 127.0.0.1 or 0.0.0.0)";
-    return 1;
-  }
-  net::io_context context(limits.threads);
-  ServerState state{limits, handler};
-  Listener listener(context, state, [&](tcp::socket socket) {
+  return Serve(host, port, limits, handler, on_listening, error, [](tcp::socket socket, ServerState& state) {
     std::make_shared<Connection<beast::tcp_stream>>(std::move(socket), state)->Start();
   });
-  if (!listener.Open({address, port}, error)) return 1;
-  on_listening(listener.port());
-  RunUntilStopped(context, state, listener);
-  return 0;
 }
 
 }  // namespace zorbi

@@ -48,6 +48,19 @@ using HttpHandler = std::function<HttpResponse(const HttpRequest&)>;
 int ServeHttp(const std::string& host, std::uint16_t port, const HttpLimits& limits, const HttpHandler& handler,
               const std::function<void(std::uint16_t port)>& on_listening, std::string* error);
 
+// HTTPS: the certificate chain and its private key, PEM files.
+struct TlsFiles {
+  std::string certificate;
+  std::string key;
+};
+// True when this build serves HTTPS (it has OpenSSL).
+bool ServesTls();
+// As ServeHttp over TLS; a certificate or key that does not load is an
+// error before anything listens.
+int ServeHttps(const std::string& host, std::uint16_t port, const HttpLimits& limits, const HttpHandler& handler,
+               const std::function<void(std::uint16_t port)>& on_listening, const TlsFiles& files,
+               std::string* error);
+
 // The access log's line for one request: UTC time, address, method, path,
 // status and who was signed in; never a query, a cookie or a body.
 std::string AccessLogLine(const HttpRequest& request, int status, const std::string& signed_in);

@@ -35,6 +35,8 @@ constexpr std::string_view kServeUsage =
     "  --attempts N         submissions a student has (default 5)\n"
     "  --until \"YYYY-MM-DD HH:MM\"\n"
     "                       no submission after this local time\n"
+    "  --tls-cert FILE --tls-key FILE\n"
+    "                       serve HTTPS with this certificate chain and key (PEM)\n"
     "  --help               show this text\n"
     "The teacher's link is kept in CLASSDIR/teacher-url.txt, readable by its owner only.\n";
 
@@ -47,6 +49,7 @@ struct ServeOptions {
   std::string class_folder;
   std::string host = "127.0.0.1";
   std::uint16_t port = 8080;
+  TlsFiles tls;
   ServeSettings settings;
 };
 
@@ -106,9 +109,10 @@ ServeOptions ParseServeOptions(const std::vector<std::string>& arguments) {
       options.settings.until_text = value();
       options.settings.until = LocalTime(options.settings.until_text);
       if (!options.settings.until) StopUsage("serve", "--until takes a local time as \"YYYY-MM-DD HH:MM\"");
-    } else if (argument == "--tls-cert" || argument == "--tls-key") {
-      StopUsage("serve", "this build serves no TLS; put a reverse proxy that holds the certificate in front "
-                         "(README, section on serve)");
+    } else if (argument == "--tls-cert") {
+      options.tls.certificate = value();
+    } else if (argument == "--tls-key") {
+      options.tls.key = value();
     } else if (argument.size() > 1 && argument[0] == '-') {
       StopUsage("serve", "unknown option " + argument);
     } else if (options.class_folder.empty()) {
@@ -118,6 +122,11 @@ ServeOptions ParseServeOptions(const std::vector<std::string>& arguments) {
     }
   }
   if (options.class_folder.empty()) StopUsage("serve", "needs a CLASSDIR");
+  if (options.tls.certificate.empty() != options.tls.key.empty())
+    StopUsage("serve", "--tls-cert and --tls-key go together");
+  options.settings.secure = !options.tls.certificate.empty();
+  if (options.settings.secure && !ServesTls())
+    StopUsage("serve", "this build serves no HTTPS; put a reverse proxy that holds the certificate in front");
   return options;
 }
 
@@ -235,22 +244,24 @@ int RunServeCommand(const std::vector<std::string>& arguments) {
   ClassAccess access(folder.root());
   WebApp app(access, options.settings);
   std::string error;
-  const int status = ServeHttp(
-      options.host, options.port, HttpLimits{}, [&](const HttpRequest& request) { return app.Handle(request); },
-      [&](std::uint16_t port) {
-        const std::string shown = options.host.find(':') != std::string::npos ? "[" + options.host + "]" : options.host;
-        const std::string base = "http://" + shown + ":" + std::to_string(port) + "/";
-        KeepTeacherUrl(folder, base + "teacher/sign-in?token=" + options.settings.teacher_token);
-        std::string said = "zorbi-class: serving " + folder.root() + " at " + base + " (students sign in there)\n";
-        if (IsTerminal(1))
-          said += "zorbi-class: the teacher's page: " + base + "teacher/sign-in?token=" +
-                  options.settings.teacher_token + "\n";
-        else
-          said += "zorbi-class: the teacher's link is in " + folder.root() + "/teacher-url.txt\n";
-        WriteOutput(said);
-      },
-      &error);
-  if (status != 0) StopRefused("cannot listen on " + options.host + ":" + std::to_string(options.port) + ": " + error);
+  const HttpHandler handler = [&](const HttpRequest& request) { return app.Handle(request); };
+  const auto on_listening = [&](std::uint16_t port) {
+    const std::string shown = options.host.find(':') != std::string::npos ? "[" + options.host + "]" : options.host;
+    const std::string base =
+        (options.settings.secure ? "https://" : "http://") + shown + ":" + std::to_string(port) + "/";
+    KeepTeacherUrl(folder, base + "teacher/sign-in?token=" + options.settings.teacher_token);
+    std::string said = "zorbi-class: serving " + folder.root() + " at " + base + " (students sign in there)\n";
+    if (IsTerminal(1))
+      said += "zorbi-class: the teacher's page: " + base + "teacher/sign-in?token=" +
+              options.settings.teacher_token + "\n";
+    else
+      said += "zorbi-class: the teacher's link is in " + folder.root() + "/teacher-url.txt\n";
+    WriteOutput(said);
+  };
+  const int status = options.settings.secure
+                         ? ServeHttps(options.host, options.port, HttpLimits{}, handler, on_listening, options.tls, &error)
+                         : ServeHttp(options.host, options.port, HttpLimits{}, handler, on_listening, &error);
+  if (status != 0) StopRefused("cannot serve on " + options.host + ":" + std::to_string(options.port) + ": " + error);
   Tell("stopped; every accepted answer is in " + folder.returned());
   return 0;
 }

@@ -33,7 +33,7 @@ class ServedClass:
         self.server = subprocess.Popen([self.tool, "serve", self.folder, "--listen", "127.0.0.1:0", *options],
                                        stdout=subprocess.PIPE, stderr=self.log, stdin=subprocess.DEVNULL)
         line = self.server.stdout.readline().decode()
-        found = re.search(r"at (http://127\.0\.0\.1:\d+/)", line)
+        found = re.search(r"at (https?://127\.0\.0\.1:\d+/)", line)
         if not found:
             raise RuntimeError("the server did not start: " + line + self.log_text())
         self.base = found.group(1).rstrip("/")
