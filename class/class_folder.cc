@@ -9,6 +9,7 @@
 #include "class/class_stop.h"
 #include "class/csv.h"
 #include "class/file_bytes.h"
+#include "common/host_path.h"
 #include "common/upper_case_text.h"
 #include "generator/assignment_key.h"
 #include "generator/random_source.h"
@@ -127,7 +128,7 @@ void ClassRecordWriter::Add(const Student& student) {
 
 void EnsureClassFolder(const std::string& path) {
   std::error_code error;
-  if (std::filesystem::create_directory(path, error)) return;
+  if (std::filesystem::create_directory(HostPath(path), error)) return;
   if (IsRealFolder(path)) return;
   if (IsSymbolicLink(path)) StopRefused(path + " is a symbolic link; the files of a class stay inside its folder");
   if (ExistsAtAll(path)) StopRefused(path + " is a file where a folder belongs");
@@ -136,7 +137,7 @@ void EnsureClassFolder(const std::string& path) {
 
 FileKind KindOfFile(const std::string& path) {
   std::error_code error;
-  std::filesystem::file_status status = std::filesystem::symlink_status(path, error);
+  std::filesystem::file_status status = std::filesystem::symlink_status(HostPath(path), error);
   if (std::filesystem::is_symlink(status)) return FileKind::kSymbolicLink;
   if (std::filesystem::is_regular_file(status)) return FileKind::kRegular;
   if (std::filesystem::is_directory(status)) return FileKind::kFolder;
@@ -145,22 +146,22 @@ FileKind KindOfFile(const std::string& path) {
 
 bool IsRealFolder(const std::string& path) {
   std::error_code error;
-  return std::filesystem::is_directory(std::filesystem::symlink_status(path, error));
+  return std::filesystem::is_directory(std::filesystem::symlink_status(HostPath(path), error));
 }
 
 bool ExistsAtAll(const std::string& path) {
   std::error_code error;
-  return std::filesystem::exists(std::filesystem::symlink_status(path, error));
+  return std::filesystem::exists(std::filesystem::symlink_status(HostPath(path), error));
 }
 
 bool IsSymbolicLink(const std::string& path) {
   std::error_code error;
-  return std::filesystem::is_symlink(std::filesystem::symlink_status(path, error));
+  return std::filesystem::is_symlink(std::filesystem::symlink_status(HostPath(path), error));
 }
 
 bool IsRegularFile(const std::string& path) {
   std::error_code error;
-  return std::filesystem::is_regular_file(std::filesystem::status(path, error));
+  return std::filesystem::is_regular_file(std::filesystem::status(HostPath(path), error));
 }
 
 }  // namespace zorbi

@@ -7,6 +7,7 @@
 
 #include "class/class_stop.h"
 #include "common/failure_stop.h"
+#include "common/host_path.h"
 #include "common/platform.h"
 
 namespace zorbi {
@@ -79,7 +80,7 @@ void CopyLinesInto(const std::string& path, TextWriter& out, uint16_t segment) {
 
 bool SameFileBytes(const std::string& first, const std::string& second) {
   std::error_code error;
-  std::uintmax_t length = std::filesystem::file_size(first, error);
+  std::uintmax_t length = std::filesystem::file_size(HostPath(first), error);
   if (error) return false;
   return SameFileBytes(first, static_cast<std::int64_t>(length), second);
 }
@@ -87,7 +88,7 @@ bool SameFileBytes(const std::string& first, const std::string& second) {
 bool SameFileBytes(const std::string& first, std::int64_t first_length, const std::string& second) {
   // Files of different lengths differ without a byte read.
   std::error_code error;
-  std::uintmax_t second_length = std::filesystem::file_size(second, error);
+  std::uintmax_t second_length = std::filesystem::file_size(HostPath(second), error);
   if (error || static_cast<std::uintmax_t>(first_length) != second_length) return false;
   ReadFile a(first, 0), b(second, 0);
   if (!a.Open(false) || !b.Open(false)) return false;

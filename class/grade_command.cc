@@ -20,6 +20,7 @@
 #include "class/student_id.h"
 #include "class/utf8_text.h"
 #include "common/failure_stop.h"
+#include "common/host_path.h"
 #include "common/platform.h"
 #include "common/text_file.h"
 #include "common/write_all.h"
@@ -68,10 +69,10 @@ std::vector<std::string> ReturnedFiles(const std::vector<std::string>& arguments
       continue;
     }
     std::error_code error;
-    if (!std::filesystem::is_directory(argument, error))
+    if (!std::filesystem::is_directory(HostPath(argument), error))
       StopRefused(argument + ": no such file or folder of returned sheets");
     std::vector<std::string> inside;
-    for (auto it = std::filesystem::recursive_directory_iterator(argument, error);
+    for (auto it = std::filesystem::recursive_directory_iterator(HostPath(argument), error);
          !error && it != std::filesystem::recursive_directory_iterator(); it.increment(error)) {
       std::string name = it->path().filename().string();
       if (!name.empty() && name.front() == '.') {
@@ -124,7 +125,7 @@ constexpr std::string_view kUtf16 =
 std::map<std::string, int> KeptSheets(const ClassFolder& folder, const IdsOfClass& ids) {
   std::map<std::string, int> newest;
   std::error_code error;
-  for (auto it = std::filesystem::directory_iterator(folder.returned(), error);
+  for (auto it = std::filesystem::directory_iterator(HostPath(folder.returned()), error);
        !error && it != std::filesystem::directory_iterator(); it.increment(error)) {
     std::string name = it->path().filename().string();
     if (name.size() <= 4 || name.compare(name.size() - 4, 4, ".txt") != 0) continue;
@@ -160,7 +161,7 @@ std::string KeepSheet(const std::string& from, std::int64_t length, const std::s
 // or two files of the same bytes.
 bool SameSheet(const std::string& first, const std::string& second) {
   std::error_code error;
-  if (std::filesystem::equivalent(first, second, error) && !error) return true;
+  if (std::filesystem::equivalent(HostPath(first), HostPath(second), error) && !error) return true;
   return SameFileBytes(first, second);
 }
 
@@ -205,18 +206,18 @@ int RunGradeCommand(const std::vector<std::string>& arguments) {
   std::vector<std::filesystem::path> own_folders;
   for (const std::string& own : {folder.students(), folder.print(), folder.archive(), folder.returned()}) {
     std::error_code error;
-    std::filesystem::path canonical = std::filesystem::weakly_canonical(own, error);
+    std::filesystem::path canonical = std::filesystem::weakly_canonical(HostPath(own), error);
     if (!error) own_folders.push_back(canonical);
   }
   auto is_own = [&](const std::string& path) {
     std::error_code error;
-    std::filesystem::path canonical = std::filesystem::weakly_canonical(path, error);
+    std::filesystem::path canonical = std::filesystem::weakly_canonical(HostPath(path), error);
     if (error) return false;
     for (const std::filesystem::path& own : own_folders) {
       auto [own_end, unused] = std::mismatch(own.begin(), own.end(), canonical.begin(), canonical.end());
       if (own_end == own.end()) return true;
     }
-    return canonical.parent_path() == std::filesystem::weakly_canonical(folder.root(), error);
+    return canonical.parent_path() == std::filesystem::weakly_canonical(HostPath(folder.root()), error);
   };
   for (const std::string& path : ReturnedFiles(positional)) {
     if (is_own(path)) continue;
@@ -229,7 +230,7 @@ int RunGradeCommand(const std::vector<std::string>& arguments) {
       left_out.push_back(path + ": " + std::string(kUtf16));
       continue;
     }
-    std::string id = MatchReturnedSheet(first.line, std::filesystem::path(path).filename().string(), ids);
+    std::string id = MatchReturnedSheet(first.line, HostPath(path).filename().string(), ids);
     if (id.empty()) {
       left_out.push_back(path + ": matches no student (neither its first line nor its file name names an id)");
       continue;
@@ -272,7 +273,7 @@ int RunGradeCommand(const std::vector<std::string>& arguments) {
   std::set<std::string> real_folders;
   {
     std::error_code error;
-    for (auto it = std::filesystem::directory_iterator(folder.students(), error);
+    for (auto it = std::filesystem::directory_iterator(HostPath(folder.students()), error);
          !error && it != std::filesystem::directory_iterator(); it.increment(error)) {
       if (it->is_directory(error) && !it->is_symlink(error)) real_folders.insert(it->path().filename().string());
     }
@@ -337,7 +338,7 @@ int RunGradeCommand(const std::vector<std::string>& arguments) {
         if (SameFileBytes(given, folder.kept_sheet(student.id, number))) same = number;
       if (same == 0) {
         std::error_code error;
-        const std::uintmax_t length = std::filesystem::file_size(given, error);
+        const std::uintmax_t length = std::filesystem::file_size(HostPath(given), error);
         if (kept_number == 0 || !IsRealFolder(folder.returned())) EnsureClassFolder(folder.returned());
         const std::string keep_as = folder.kept_sheet(student.id, kept_number + 1);
         if (std::string why = KeepSheet(given, error ? 0 : static_cast<std::int64_t>(length), keep_as); !why.empty()) {
@@ -395,7 +396,7 @@ int RunGradeCommand(const std::vector<std::string>& arguments) {
   grades.Close();
   results.Close();
   std::error_code error;
-  std::filesystem::remove(part_path, error);
+  std::filesystem::remove(HostPath(part_path), error);
 
   for (const std::string& text : told) Tell(text);
   for (const std::string& text : left_out) Tell("left out: " + text);

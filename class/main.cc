@@ -3,6 +3,7 @@
 #include "class/class_driver.h"
 #include "class/class_stop.h"
 #include "common/platform.h"
+#include "common/program_arguments.h"
 #ifdef ZORBI_WITH_SERVE
 #include "web/serve_command.h"
 #endif
@@ -12,9 +13,10 @@ int main(int argc, char** argv) {
   struct stat output;
   if (::fstat(1, &output) != 0) zorbi::NoteClosedOutput();
   zorbi::EnsureStandardStreams();
+  zorbi::ProgramArguments arguments(argc, argv);
 #ifdef ZORBI_WITH_SERVE
-  return zorbi::RunClassTool(argc, argv, zorbi::kWebCommands);
+  return zorbi::RunClassTool(arguments.argc(), arguments.argv(), zorbi::kWebCommands);
 #else
-  return zorbi::RunClassTool(argc, argv);
+  return zorbi::RunClassTool(arguments.argc(), arguments.argv());
 #endif
 }

@@ -15,11 +15,12 @@
 #include "class/password_maker.h"
 #include "class/line_fan_out.h"
 #include "class/print_page.h"
+#include "class/template_location.h"
 #include "class/template_text.h"
 #include "class/roster.h"
 #include "class/student_id.h"
 #include "common/command_line.h"
-#include "common/program_location.h"
+#include "common/host_path.h"
 #include "common/platform.h"
 #include "generator/assignment.h"
 #include "generator/assignment_sheet.h"
@@ -273,20 +274,7 @@ std::string TemplatePath(const std::string& folder, ProblemVariant variant) {
 std::string TemplateFolder(const NewOptions& options, const ClassFolder& folder) {
   if (!options.templates.empty()) return options.templates;
   if (IsRealFolder(folder.templates())) return folder.templates();
-  // Where an installation of this program has them: share/zorbi beside its
-  // bin/ (an install of any prefix, the static archives), the folder of the
-  // program itself (the Windows archive), where this build installs them,
-  // where a package puts them.
-  std::vector<std::string> installed;
-  if (std::optional<std::string> program = ProgramFolder()) {
-    installed.push_back(*program + "/../share/zorbi");
-    installed.push_back(*program);
-  }
-  for (const char* place : {ZORBI_INSTALLED_TEMPLATES, "/usr/share/zorbi", "/usr/local/share/zorbi"})
-    installed.push_back(place);
-  for (const std::string& place : installed)
-    if (IsRegularFile(TemplatePath(place, ProblemVariant(1)))) return place;
-  return ZORBI_INSTALLED_TEMPLATES;
+  return InstalledTemplateFolder().value_or("");  // empty: none found
 }
 
 // Lines collected as the bytes a TextWriter would write for them.
@@ -333,7 +321,7 @@ class ClassMaker {
     std::error_code error;
     if (again) {
       EnsureClassFolder(folder_.student(student.id));
-    } else if (!std::filesystem::create_directory(folder_.student(student.id), error)) {
+    } else if (!std::filesystem::create_directory(HostPath(folder_.student(student.id)), error)) {
       StopRefused("cannot make the folder " + folder_.student(student.id) + ": " +
                   (error ? error.message() : "it exists already"));
     }
@@ -367,7 +355,7 @@ class ClassMaker {
     // a failure before takes them back, and the next run makes him again.
     archive_sheets_.KeepEntry(false);
     archive_keys_.KeepEntry(false);
-    std::filesystem::rename(KeyInMaking(folder_, student.id), folder_.key(student.id), error);
+    std::filesystem::rename(HostPath(KeyInMaking(folder_, student.id)), HostPath(folder_.key(student.id)), error);
     if (error) StopRefused("cannot put the key " + folder_.key(student.id) + " in place: " + error.message());
   }
 
@@ -464,6 +452,7 @@ bool TryNew(const NewOptions& options, const Roster& roster) {
                     (student_folder == FileKind::kFolder && KindOfFile(folder.key(record[i].id)) == FileKind::kMissing);
     made_again += unfinished[i] ? 1 : 0;
   }
+  if (templates.empty() && new_students + made_again > 0) StopRefused(NoInstalledTemplatesMessage(folder.templates()));
   for (int variant = 1; variant <= 3 && new_students + made_again > 0; ++variant) {
     const std::string path = TemplatePath(templates, ProblemVariant(variant));
     if (IsRealFolder(path))

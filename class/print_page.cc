@@ -5,6 +5,7 @@
 
 #include "class/class_stop.h"
 #include "class/html_text.h"
+#include "common/host_path.h"
 
 namespace zorbi {
 
@@ -63,7 +64,7 @@ void PrintPage::Close() {
   page_.WriteLine("</body></html>");
   page_.Close();
   std::error_code error;
-  std::filesystem::rename(page_.path(), folder_.print_page(), error);
+  std::filesystem::rename(HostPath(page_.path()), HostPath(folder_.print_page()), error);
   if (error) StopRefused("cannot put " + folder_.print_page() + " in place: " + error.message());
 }
 
