@@ -12,6 +12,7 @@
 #include "class/class_folder.h"
 #include "class/class_stop.h"
 #include "class/csv.h"
+#include "class/print_page.h"
 #include "common/platform.h"
 #include "web/class_access.h"
 #include "web/http_server.h"
@@ -131,8 +132,9 @@ ServeOptions ParseServeOptions(const std::vector<std::string>& arguments) {
 }
 
 // Gives every student without a code one: the record is written again,
-// beside and renamed in, with the code column; a class that has every code
-// is left as it is. Returns how many got one.
+// beside and renamed in, with the code column, and print.html made again
+// with each code beside its sheet; a class that has every code is left as
+// it is. Returns how many got one.
 int EnsureAccessCodes(const ClassFolder& folder) {
   std::vector<Student> students;
   bool has_column = false;
@@ -161,6 +163,10 @@ int EnsureAccessCodes(const ClassFolder& folder) {
       rewritten.WriteLine(CsvLine({student.id, student.name, student.password, std::to_string(student.key),
                                    std::to_string(static_cast<int>(student.variant)), student.code}));
     rewritten.Close();
+    // The print page again, each code beside its sheet.
+    PrintPage page(folder);
+    for (const Student& student : students) page.AddPrintCopy(student);
+    page.Close();
     record.Close();
     return missing;
   }

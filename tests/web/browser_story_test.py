@@ -70,11 +70,15 @@ class BrowserStory(unittest.TestCase):
     def test_a_student_visit_and_the_teachers_table(self):
         b = self.browser
         row = self.served.student("petr-kral")
+        # The code as the teacher hands it out: on the student's page of print.html.
+        b.get("file://" + os.path.join(self.served.folder, "print.html"))
+        handout = b.find_element(By.CSS_SELECTOR, "section#petr-kral p b").text
+        self.assertEqual(handout, row["code"])
         b.get(self.served.base + "/")
         code_field = b.find_element(By.NAME, "code")
         self.assertEqual(code_field.get_attribute("type"), "password")
         b.find_element(By.NAME, "who").send_keys("Petr Král")
-        code_field.send_keys(row["code"])
+        code_field.send_keys(handout)
         self.click_and_wait(b.find_element(By.CSS_SELECTOR, "form[action='/sign-in'] button"))
         self.assertTrue(b.current_url.endswith("/student"))
         self.assertNotIn(row["code"], b.page_source)
