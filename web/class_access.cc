@@ -25,6 +25,8 @@ constexpr std::size_t kLargestFile = 16 << 20;
 constexpr std::size_t kLongestAnswer = 40;
 constexpr std::string_view kMarker = "+++++++++++++";
 constexpr std::string_view kBlankField = "          ";
+// More kept sheets than any student sends; the count stops there.
+constexpr int kMostKept = 100000;
 
 class CollectedLines final : public LineSink {
  public:
@@ -169,7 +171,8 @@ std::string ClassAccess::KeptName(const Student& student, int number) const {
 
 int ClassAccess::KeptCountUnlocked(const Student& student) {
   int number = 0;
-  while (StatusOfPath(folder_.kept_sheet(student.id, number + 1)).kind != PathKind::kMissing) ++number;
+  while (number < kMostKept && StatusOfPath(folder_.kept_sheet(student.id, number + 1)).kind != PathKind::kMissing)
+    ++number;
   return number;
 }
 
