@@ -44,6 +44,7 @@ class BrowserStory(unittest.TestCase):
             options.add_argument("--no-sandbox")  # Chromium's sandbox refuses to run as root
         self.browser = webdriver.Chrome(service=Service(DRIVER), options=options)
         self.browser.set_page_load_timeout(60)
+        self.browser.implicitly_wait(10)
 
     def tearDown(self):
         self.browser.quit()
