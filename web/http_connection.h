@@ -106,7 +106,7 @@ class Connection : public std::enable_shared_from_this<Connection<Stream>> {
     HttpResponse response;
     try {
       response = state_.handler(request);
-    } catch (const std::exception&) {
+    } catch (...) {  // whatever a handler throws ends that request, never the server
       response = PlainError(500, "The server failed on this request; nothing of it was kept.");
     }
     Answer(request, std::move(response), message.keep_alive() && !state_.stopping, true);
