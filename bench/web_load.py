@@ -43,6 +43,18 @@ def key_answers(folder, id):
     return answers
 
 
+def kept_sheets(folder, id):
+    """The paths of a student's kept sheets, the first first (returned/<id>/0001.txt ...,
+    or returned/<id>.txt, <id>.2.txt ... in the earlier layout)."""
+    returned = os.path.join(folder, "returned")
+    own = os.path.join(returned, id)
+    if os.path.isdir(own):
+        return [os.path.join(own, n) for n in sorted(os.listdir(own)) if re.fullmatch(r"\d{4,6}\.txt", n)]
+    names = [n for n in os.listdir(returned) if n == id + ".txt" or re.fullmatch(re.escape(id) + r"\.\d+\.txt", n)]
+    names.sort(key=lambda n: int(n.split(".")[-2]) if n.count(".") > 1 else 1)
+    return [os.path.join(returned, n) for n in names]
+
+
 def peak_memory_kib(pid):
     with open("/proc/%d/status" % pid) as f:
         for line in f:
@@ -156,27 +168,23 @@ def main():
             failures.append("the server did not end with 0 on SIGTERM")
 
         # Every submission stored once and whole.
-        returned = os.path.join(folder, "returned")
         for student in students:
             id = student["id"]
             with open(os.path.join(folder, "print", id + ".txt"), "rb") as f:
                 lines = f.read().count(b"\r\n")
-            names = [id + ".txt"] + ["%s.%d.txt" % (id, n) for n in range(2, options.submissions + 1)]
-            for number, (name, answers) in enumerate(zip(names, plans[id]), 1):
-                path = os.path.join(returned, name)
-                if not os.path.exists(path):
-                    failures.append("%s: submission %d is not kept" % (id, number))
-                    continue
+            kept = kept_sheets(folder, id)
+            if len(kept) != options.submissions:
+                failures.append("%s: %d sheets kept of %d submitted" % (id, len(kept), options.submissions))
+            for number, (path, answers) in enumerate(zip(kept, plans[id]), 1):
                 with open(path, "rb") as f:
                     sheet = f.read()
                 if sheet.count(b"\r\n") != lines or not sheet.endswith(b"\r\n"):
                     failures.append("%s: kept sheet %d is not whole" % (id, number))
                 if number < options.submissions and sheet.count(WRONG.encode()) != 1:
                     failures.append("%s: kept sheet %d is not the one submitted" % (id, number))
-            if os.path.exists(os.path.join(returned, "%s.%d.txt" % (id, options.submissions + 1))):
-                failures.append("%s: more sheets kept than submitted" % id)
-        if any(n.startswith(".") for n in os.listdir(returned)):
-            failures.append("a half-written sheet is left in returned/")
+        for place, _, names in os.walk(os.path.join(folder, "returned")):
+            if any(n.startswith(".") or n.endswith(".new") for n in names):
+                failures.append("a half-written sheet is left in " + place)
 
         # The tables the server served are those grade writes.
         subprocess.run([options.tool, "grade", folder], stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)

@@ -111,14 +111,14 @@ class BrowserStory(unittest.TestCase):
         self.assertEqual(len(attempts), 2)
 
         # The same answers again as a file: kept as it came, a third attempt.
-        kept = os.path.join(self.served.folder, "returned", "petr-kral.2.txt")
+        kept = self.served.kept_sheets("petr-kral")[1]
         upload = os.path.join(self.profile, "zorbi_s.txt")
         shutil.copyfile(kept, upload)
         b.find_element(By.CSS_SELECTOR, "form[action='/upload'] input[type=file]").send_keys(upload)
         self.click_and_wait(b.find_element(By.CSS_SELECTOR, "form[action='/upload'] button"))
         self.assertIn("Attempt 3 is kept", b.find_element(By.CSS_SELECTOR, "div.note").text)
-        with open(kept, "rb") as first, open(os.path.join(self.served.folder, "returned", "petr-kral.3.txt"), "rb") as third:
-            self.assertEqual(first.read(), third.read())
+        with open(kept, "rb") as second, open(self.served.kept_sheets("petr-kral")[-1], "rb") as newest:
+            self.assertEqual(second.read(), newest.read())
 
         # The teacher's table shows the newest attempt and the count.
         b.get(self.served.teacher_url())

@@ -33,12 +33,13 @@ class CrashAndRestart(unittest.TestCase):
 
             kept = served.kept_sheets(row["id"])
             self.assertEqual(len(kept), 3)
-            for name, wrong in zip(kept, answered):
-                with open(os.path.join(served.folder, "returned", name), "rb") as f:
+            for path, wrong in zip(kept, answered):
+                with open(path, "rb") as f:
                     sheet = f.read()
                 self.assertIn(wrong.encode(), sheet)
                 self.assertTrue(sheet.endswith(b"\r\n"))  # whole, to its last line
-            self.assertEqual([n for n in os.listdir(os.path.join(served.folder, "returned")) if n.startswith(".")], [])
+            for place, _, names in os.walk(os.path.join(served.folder, "returned")):
+                self.assertEqual([n for n in names if n.startswith(".") or n.endswith(".new")], [], place)
 
             visitor = Visitor(served)
             visitor.sign_in(row["id"], row["code"])

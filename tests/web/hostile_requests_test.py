@@ -176,8 +176,10 @@ class ClosedSubmissions(unittest.TestCase):
                     row = served.student("jana-novakova")
                     visitor = Visitor(served)
                     visitor.sign_in(row["id"], row["code"])
-                    for _ in range(submissions):
-                        status, body, _ = visitor.submit(served.key_answers(row["id"]))
+                    for number in range(submissions):
+                        answers = served.key_answers(row["id"])
+                        answers[number] = "1"  # each submission its own sheet
+                        status, body, _ = visitor.submit(answers)
                         visitor.request("/student")
                     self.assertEqual(status, last, body[:300])
                     self.assertEqual(len(served.kept_sheets(row["id"])), kept)

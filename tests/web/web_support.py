@@ -89,11 +89,22 @@ class ServedClass:
         return answers
 
     def kept_sheets(self, id):
-        returned = os.path.join(self.folder, "returned")
-        if not os.path.isdir(returned):
-            return []
-        names = [n for n in os.listdir(returned) if n == id + ".txt" or re.fullmatch(re.escape(id) + r"\.\d+\.txt", n)]
-        return sorted(names, key=lambda n: int(n.split(".")[-2]) if n.count(".") > 1 else 1)
+        """The paths of the student's kept sheets, the first first: returned/<id>/0001.txt ...,
+        or returned/<id>.txt, <id>.2.txt ... in a class of the earlier layout."""
+        return kept_sheets(self.folder, id)
+
+
+def kept_sheets(folder, id):
+    returned = os.path.join(folder, "returned")
+    own = os.path.join(returned, id)
+    if os.path.isdir(own):
+        names = sorted(n for n in os.listdir(own) if re.fullmatch(r"\d{4,6}\.txt", n))
+        return [os.path.join(own, n) for n in names]
+    if not os.path.isdir(returned):
+        return []
+    names = [n for n in os.listdir(returned) if n == id + ".txt" or re.fullmatch(re.escape(id) + r"\.\d+\.txt", n)]
+    names.sort(key=lambda n: int(n.split(".")[-2]) if n.count(".") > 1 else 1)
+    return [os.path.join(returned, n) for n in names]
 
 
 class Visitor:
