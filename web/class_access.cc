@@ -186,8 +186,9 @@ int ClassAccess::KeptCount(const Student& student) {
   return KeptCountUnlocked(student);
 }
 
-std::string ClassAccess::Arrival(const Student& student, int number) {
-  return ArrivalTime(folder_.kept_sheet(student.id, number));
+std::string ClassAccess::LastArrival(const Student& student) {
+  const int kept = KeptCount(student);
+  return kept > 0 ? ArrivalTime(folder_.kept_sheet(student.id, kept)) : std::string();
 }
 
 bool ClassAccess::Submit(const Student& student, std::string_view sheet, Attempt* attempt, std::string* error) {

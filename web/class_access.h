@@ -67,8 +67,8 @@ class ClassAccess {
   std::optional<std::string> SheetText(const Student& student, std::string* error);
   // How many sheets of the student are kept.
   int KeptCount(const Student& student);
-  // When his kept sheet `number` arrived ("YYYY-MM-DD HH:MM"); empty when unknown.
-  std::string Arrival(const Student& student, int number);
+  // When his last sheet arrived ("YYYY-MM-DD HH:MM"); empty when none did.
+  std::string LastArrival(const Student& student);
   // Keeps `sheet` as the student's next kept sheet, on the disk before this
   // returns, and grades it. False with `error` (a full disk) when it was not kept.
   bool Submit(const Student& student, std::string_view sheet, Attempt* attempt, std::string* error);

@@ -114,7 +114,7 @@ HttpResponse WebApp::Handle(const HttpRequest& request) {
 
 HttpResponse WebApp::Route(const HttpRequest& request, Visit& visit) {
   const std::string& path = request.path;
-  const bool get = request.method == "GET" || request.method == "HEAD";
+  const bool get = request.method == "GET";
   const bool post = request.method == "POST";
   if (!get && !post) return Message(405, "Not allowed", "This server takes GET and POST only.");
   if (path == "/style.css" && get) return File("text/css; charset=utf-8", std::string(StyleSheet()));
@@ -313,7 +313,11 @@ HttpResponse WebApp::TeacherSignIn(const HttpRequest& request, Visit& visit) {
   visit.session = {Session::Kind::kTeacher, {}, RandomToken(16)};
   visit.session_id = visit.new_cookie = sessions_.Open(visit.session);
   visit.log_as = "teacher";
-  return Redirect("/teacher");
+  // A page of ours, not a redirect: the link may come from a mail or a file,
+  // and a strict cookie goes with a navigation that this site starts, not
+  // with one that another started. The token leaves the address bar too.
+  return Html(200, Page("Teacher", "<p>You are signed in as the teacher.</p>"
+                                   "<p><a href=\"/teacher\">Open the class table</a></p>"));
 }
 
 HttpResponse WebApp::TeacherTable(Visit&) {
@@ -345,7 +349,7 @@ HttpResponse WebApp::TeacherTable(Visit&) {
       body += "<th>attempts</th><th>last attempt</th>";
     } else if (auto found = by_id.find(cells.empty() ? "" : cells[0]); found != by_id.end()) {
       const int kept = access_.KeptCount(found->second);
-      const std::string last = kept > 0 ? access_.Arrival(found->second, kept) : std::string();
+      const std::string last = access_.LastArrival(found->second);
       body += "<td>" + std::to_string(kept) + "</td><td>" + Text(last) + "</td>";
     }
     body += "</tr>";

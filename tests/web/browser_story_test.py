@@ -122,6 +122,7 @@ class BrowserStory(unittest.TestCase):
 
         # The teacher's table shows the newest attempt and the count.
         b.get(self.served.teacher_url())
+        self.click_and_wait(b.find_element(By.LINK_TEXT, "Open the class table"))
         self.assertTrue(b.current_url.endswith("/teacher"))
         cells = [c.text for c in b.find_elements(By.XPATH, "//tr[td/a[text()='petr-kral']]/td")]
         self.assertEqual(cells[3:5], [str(len(right)), str(len(right))])
