@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <string>
 
+#include "checker/checker_files.h"
 #include "checker/protocol_walk.h"
 #include "common/command_line.h"
 #include "common/failure_stop.h"
@@ -14,14 +15,6 @@
 
 namespace zorbi {
 namespace {
-
-// Failure-site segments: which of the three files failed.
-constexpr uint16_t kKeySegment = 0x0011;
-constexpr uint16_t kSheetSegment = 0x0012;
-constexpr uint16_t kProtocolSegment = 0x0013;
-
-constexpr const char* kKeyFileName = "zorbi_u.dat";
-constexpr const char* kSheetFileName = "zorbi_s.txt";
 
 constexpr const char* kUsageText =
     "Usage: zorbi-check [ignored ignored ignored PREFIX]\n"
@@ -61,7 +54,7 @@ int RunChecker(int argc, char** argv) {
   const std::string protocol_prefix = command_line.Argument(4);
   TextReader key(kKeyFileName, kKeySegment);
   TextReader sheet(kSheetFileName, kSheetSegment);
-  TextWriter protocol(protocol_prefix + "zorbi" + "_p.txt", kProtocolSegment);
+  TextWriter protocol(protocol_prefix + kProtocolFileName, kProtocolSegment);
 
   // 2. Both inputs open before the protocol is created, the key first.
   key.Open();

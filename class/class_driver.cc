@@ -1,7 +1,5 @@
 #include "class/class_driver.h"
 
-#include <unistd.h>
-
 #include <algorithm>
 #include <string>
 #include <string_view>
@@ -14,7 +12,6 @@
 #include "common/failure_stop.h"
 #include "common/information_option.h"
 #include "common/platform.h"
-#include "common/write_all.h"
 #include "generator/extended.h"
 
 namespace zorbi {
@@ -36,19 +33,9 @@ constexpr std::string_view kUsageEnd =
     "  --help     show this text\n"
     "  --version  show the version\n";
 
-}  // namespace
-
-int RunClassTool(int argc, char** argv, std::span<const ExtraCommand> extra) {
-  // Every student's files are opened and closed in turn, their buffers each time.
-  KeepFreedMemory();
-  // The assignments of `new` are computed as zorbi-gen computes them.
-  PrepareExtendedArithmetic();
-  // A failed file operation's line on standard error names the program.
-  SetStopContext({"zorbi-class", {}, false});
-  std::vector<std::string> arguments(argv + (argc > 0 ? 1 : 0), argv + argc);
-  if (arguments.empty()) StopUsage("", "needs a command: new, grade or show");
-  const std::string command = arguments.front();
-  arguments.erase(arguments.begin());
+// The command named first, with the arguments behind it.
+int RunCommand(const std::string& command, const std::vector<std::string>& arguments,
+               std::span<const ExtraCommand> extra) {
   if (command == "--help" || command == "help") {
     WriteOutput(kUsage);
     for (const ExtraCommand& more : extra) WriteOutput(more.usage);
@@ -70,6 +57,27 @@ int RunClassTool(int argc, char** argv, std::span<const ExtraCommand> extra) {
   for (const ExtraCommand& more : extra)
     if (command == more.name) return more.run(arguments);
   StopUsage("", "unknown command '" + command + "'; the commands are new, grade and show");
+}
+
+}  // namespace
+
+int RunClassTool(int argc, char** argv, std::span<const ExtraCommand> extra) {
+  // Every student's files are opened and closed in turn, their buffers each time.
+  KeepFreedMemory();
+  // The assignments of `new` are computed as zorbi-gen computes them.
+  PrepareExtendedArithmetic();
+  // A failed file operation's line on standard error names the program.
+  SetStopContext({"zorbi-class", {}, false});
+  std::vector<std::string> arguments(argv + (argc > 0 ? 1 : 0), argv + argc);
+  try {
+    if (arguments.empty()) StopUsage("", "needs a command: new, grade or show");
+    const std::string command = arguments.front();
+    arguments.erase(arguments.begin());
+    return RunCommand(command, arguments, extra);
+  } catch (const Refusal& refusal) {
+    TellRefusal(refusal);
+    return refusal.exit_code;
+  }
 }
 
 }  // namespace zorbi

@@ -23,6 +23,9 @@ enum ClassFile : uint16_t {
   kShownProtocolFile = 0x0029,
   kStandardOutput = 0x002A,
   kKeptSheetFile = 0x002B,
+  kClassLockFile = 0x002C,
+  kClassSettingsFile = 0x002D,
+  kFeedbackFile = 0x002E,
 };
 
 struct Student {
@@ -47,10 +50,14 @@ class ClassFolder {
   std::string print() const { return root_ + "/print"; }
   std::string print_copy(const std::string& id) const { return print() + "/" + id + ".txt"; }
   // Returned sheets that were given as files, kept for later gradings:
-  // returned/<id>.txt, a later different one returned/<id>.2.txt, and so on.
+  // returned/<id>/0001.txt, a later different one 0002.txt, and so on
+  // (kept_sheets.h tells the rest).
   std::string returned() const { return root_ + "/returned"; }
+  std::string kept_sheets(const std::string& id) const { return returned() + "/" + id; }
   std::string kept_sheet(const std::string& id, int number) const {
-    return returned() + "/" + id + (number > 1 ? "." + std::to_string(number) : std::string()) + ".txt";
+    std::string digits = std::to_string(number);
+    if (digits.size() < 4) digits.insert(0, 4 - digits.size(), '0');
+    return kept_sheets(id) + "/" + digits + ".txt";
   }
   std::string archive() const { return root_ + "/archive"; }
   std::string templates() const { return root_ + "/templates"; }
@@ -59,6 +66,8 @@ class ClassFolder {
   std::string grades() const { return root_ + "/grades.csv"; }
   std::string results() const { return root_ + "/results.csv"; }
   std::string report() const { return root_ + "/report.html"; }
+  // Each graded student's feedback, to hand out: feedback/<id>.html and .txt.
+  std::string feedback() const { return root_ + "/feedback"; }
 
  private:
   std::string root_;
@@ -68,46 +77,9 @@ class ClassFolder {
 // forms no key (too long).
 bool KeyFromPassword(Student& student);
 
-// The class record roster.csv (id, name, password, key, variant, and the
-// access code where the class has codes), in the order
-// the students were made; empty when there is none yet. A record that does
-// not read is refused with its line.
-// A record that went through a spreadsheet (a BOM, ";" between the cells)
-// reads as well.
-std::vector<Student> ReadClassRecord(const ClassFolder& folder);
-
-// The class record opened for adding students. Opening it takes the class's
-// lock: another run of zorbi-class new on the class waits until this one
-// has closed it. The header is written first when the record is new; Keep
-// has the rows written so far stored on the disk, so that no failure later
-// in the run takes them back.
-class ClassRecordWriter {
- public:
-  // Waits for the lock; the record is created when it is missing.
-  explicit ClassRecordWriter(const ClassFolder& folder);
-  // The students of the record, read under the lock (as ReadClassRecord);
-  // the rows added later take the separator found.
-  std::vector<Student> ReadStudents();
-  // The record's length when the lock was taken.
-  std::int64_t length_at_open() const { return record_.length_at_open(); }
-  void Add(const Student& student);
-  void Keep() { record_.KeepEntry(false); }
-  void Close() { record_.Close(); }
-
- private:
-  const ClassFolder& folder_;
-  TextWriter record_;
-  char separator_ = ',';
-  bool has_codes_ = false;
-};
-
 // A folder of the class, made when it is missing. One that is a symbolic
 // link or a file is refused: every file of the class stays inside it.
 void EnsureClassFolder(const std::string& path);
-
-// What `path` names, a symbolic link not followed.
-enum class FileKind { kMissing, kRegular, kFolder, kSymbolicLink, kOther };
-FileKind KindOfFile(const std::string& path);
 
 // True when `path` exists as a folder and is no symbolic link.
 bool IsRealFolder(const std::string& path);

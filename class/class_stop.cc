@@ -1,37 +1,15 @@
 #include "class/class_stop.h"
 
-#include <unistd.h>
-
-#include <cerrno>
-#include <cstdlib>
-#include <string>
-
 #include "class/class_folder.h"
 #include "common/failure_stop.h"
 #include "common/platform.h"
+#include "common/standard_output.h"
 #include "common/write_all.h"
 
 namespace zorbi {
-
-void Tell(std::string_view message) {
-  WriteAll(STDERR_FILENO, "zorbi-class: " + std::string(message) + "\n");
-}
-
-void StopRefused(std::string_view message) {
-  Tell(message);
-  std::exit(kExitRefused);
-}
-
-void StopUsage(std::string_view command, std::string_view message) {
-  Tell(message);
-  std::string help = command.empty() ? "zorbi-class --help" : "zorbi-class " + std::string(command) + " --help";
-  WriteAll(STDERR_FILENO, "Try '" + help + "'.\n");
-  std::exit(kExitUsage);
-}
-
 namespace {
 
-bool output_closed = false;
+constexpr int kStandardError = 2;
 
 [[noreturn]] void StopLostOutput(int error, uint16_t operation) {
   StopWithFileError(FailureCodeForHostError(error, "standard output"), {kStandardOutput, operation},
@@ -40,21 +18,44 @@ bool output_closed = false;
 
 }  // namespace
 
-void NoteClosedOutput() { output_closed = true; }
+std::string ShownOnTerminal(std::string_view text) {
+  static constexpr char kHex[] = "0123456789abcdef";
+  std::string shown;
+  for (char c : text) {
+    const unsigned char byte = static_cast<unsigned char>(c);
+    if (byte < 0x20 || byte == 0x7F) {
+      shown.append("\\x").push_back(kHex[byte >> 4]);
+      shown.push_back(kHex[byte & 15]);
+    } else {
+      shown.push_back(c);
+    }
+  }
+  return shown;
+}
+
+void Tell(std::string_view message) {
+  // Standard error is where a lost line has nobody left to report to.
+  WriteAll(kStandardError, "zorbi-class: " + ShownOnTerminal(message) + "\n");
+}
+
+void TellRefusal(const Refusal& refusal) {
+  Tell(refusal.message);
+  if (!refusal.usage_hint.empty()) WriteAll(kStandardError, "Try '" + refusal.usage_hint + "'.\n");
+}
+
+void StopRefused(std::string_view message) { throw Refusal{kExitRefused, std::string(message), {}}; }
+
+void StopUsage(std::string_view command, std::string_view message) {
+  std::string help = command.empty() ? "zorbi-class --help" : "zorbi-class " + std::string(command) + " --help";
+  throw Refusal{kExitUsage, std::string(message), std::move(help)};
+}
 
 void WriteOutput(std::string_view text) {
-  if (output_closed) StopLostOutput(EBADF, kOpWriteLine);
-  while (!text.empty()) {
-    const ssize_t n = ::write(STDOUT_FILENO, text.data(), text.size());
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) StopLostOutput(n < 0 ? errno : ENOSPC, kOpWriteLine);
-    text.remove_prefix(static_cast<std::size_t>(n));
-  }
+  if (int error = WriteStandardOutput(text)) StopLostOutput(error, kOpWriteLine);
 }
 
 void FinishOutput() {
-  if (output_closed) StopLostOutput(EBADF, kOpClose);
-  if (::close(STDOUT_FILENO) != 0 && errno != EINTR) StopLostOutput(errno, kOpClose);
+  if (int error = CloseStandardOutput()) StopLostOutput(error, kOpClose);
 }
 
 }  // namespace zorbi

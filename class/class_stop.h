@@ -1,6 +1,10 @@
-// How zorbi-class tells the teacher what it refused, and how it ends then.
+// How zorbi-class tells the teacher what it refused, and how a command ends
+// then. A refusal unwinds to the command's driver, which tells it and returns
+// its exit code: nothing in the class engine ends the process but the failure
+// stop of common/, so a caller that goes on (a server) gets it as a value.
 #pragma once
 
+#include <string>
 #include <string_view>
 
 namespace zorbi {
@@ -9,23 +13,31 @@ namespace zorbi {
 inline constexpr int kExitRefused = 1;  // the input was refused, or some of it was left out
 inline constexpr int kExitUsage = 64;   // the command line was not understood (apart from the failure codes)
 
-// "zorbi-class: <message>" on standard error.
+// What a command refused: the message for the teacher and the exit code.
+struct Refusal {
+  int exit_code = kExitRefused;
+  std::string message;
+  std::string usage_hint;  // "zorbi-class grade --help" where the command line was not understood
+};
+
+// "zorbi-class: <message>" on standard error, a control byte in it (from a
+// file name or a roster, say an escape sequence) shown as \xNN.
 void Tell(std::string_view message);
+// `text` with every control byte written as \xNN.
+std::string ShownOnTerminal(std::string_view text);
+// Tells a refusal and, for a command line, where the usage is found.
+void TellRefusal(const Refusal& refusal);
 
-// Tells `message` and ends with kExitRefused.
+// Refuses with `message` and kExitRefused (throws Refusal).
 [[noreturn]] void StopRefused(std::string_view message);
-
-// Tells `message` and where the usage is found, and ends with kExitUsage.
+// Refuses a command line with `message` and kExitUsage (throws Refusal).
 [[noreturn]] void StopUsage(std::string_view command, std::string_view message);
 
 // Writes `text` to standard output; output that is lost (a full disk, a
-// closed output) ends the program with the failure code of the host's error
-// and a line on standard error.
+// closed output) ends the program in the failure stop with the failure code
+// of the host's error and a line on standard error.
 void WriteOutput(std::string_view text);
 // Closes standard output, its last error reported as by WriteOutput.
 void FinishOutput();
-// Called first thing when standard output was closed at the start: the null
-// device that stands in for it takes no output of the program's.
-void NoteClosedOutput();
 
 }  // namespace zorbi

@@ -45,51 +45,63 @@ bool IsPlainNumber(std::string_view text) {
 
 }  // namespace
 
-CsvParse ParseCsv(std::string_view text, char separator) {
-  CsvParse parse;
-  std::vector<std::string> fields(1);
-  int line = 1;
-  int record_line = 1;
-  bool quoted = false;
-  int quote_line = 0;
-  auto end_record = [&] {
-    if (!IsBlankRecord(fields)) parse.records.push_back({record_line, std::move(fields)});
-    fields.assign(1, {});
-    record_line = line;
-  };
-  for (std::size_t i = 0; i < text.size(); ++i) {
-    char c = text[i];
-    bool line_end = c == '\n' || c == '\r';
-    if (line_end && c == '\r' && i + 1 < text.size() && text[i + 1] == '\n') ++i;
-    if (quoted) {
-      if (c == '"') {
-        if (i + 1 < text.size() && text[i + 1] == '"') {
-          fields.back().push_back('"');
-          ++i;
+bool CsvReader::Next(CsvRecord& record) {
+  std::vector<std::string>& fields = record.fields;
+  while (!finished_) {
+    fields.resize(1);
+    fields[0].clear();
+    record.line = line_;
+    bool quoted = false;
+    int quote_line = 0;
+    line_ended_ = false;
+    for (; at_ < text_.size(); ++at_) {
+      const char c = text_[at_];
+      const bool line_end = c == '\n' || c == '\r';
+      if (line_end && c == '\r' && at_ + 1 < text_.size() && text_[at_ + 1] == '\n') ++at_;
+      if (quoted) {
+        if (c == '"') {
+          if (at_ + 1 < text_.size() && text_[at_ + 1] == '"') {
+            fields.back().push_back('"');
+            ++at_;
+          } else {
+            quoted = false;
+          }
+        } else if (line_end) {
+          fields.back().append("\n");
+          ++line_;
         } else {
-          quoted = false;
+          fields.back().push_back(c);
         }
+      } else if (c == '"' && fields.back().find_first_not_of(' ') == std::string::npos) {
+        fields.back().clear();
+        quoted = true;
+        quote_line = line_;
+      } else if (c == separator_) {
+        fields.emplace_back();
       } else if (line_end) {
-        fields.back().append("\n");
-        ++line;
+        ++line_;
+        ++at_;
+        line_ended_ = true;
+        break;
       } else {
         fields.back().push_back(c);
       }
-    } else if (c == '"' && fields.back().find_first_not_of(' ') == std::string::npos) {
-      fields.back().clear();
-      quoted = true;
-      quote_line = line;
-    } else if (c == separator) {
-      fields.emplace_back();
-    } else if (line_end) {
-      ++line;
-      end_record();
-    } else {
-      fields.back().push_back(c);
     }
+    if (!line_ended_) {
+      finished_ = true;
+      if (quoted) unclosed_quote_line_ = quote_line;
+    }
+    if (!IsBlankRecord(fields)) return true;
   }
-  if (quoted) parse.unclosed_quote_line = quote_line;
-  end_record();
+  return false;
+}
+
+CsvParse ParseCsv(std::string_view text, char separator) {
+  CsvParse parse;
+  CsvReader reader(text, separator);
+  CsvRecord record;
+  while (reader.Next(record)) parse.records.push_back(record);
+  parse.unclosed_quote_line = reader.unclosed_quote_line();
   return parse;
 }
 

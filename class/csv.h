@@ -18,6 +18,29 @@ struct CsvParse {
   int unclosed_quote_line = 0;  // the line of a quote that never closes, else 0
 };
 
+// The records of `text` one at a time, under the rules of ParseCsv, so that
+// a caller keeps only what it takes from each.
+class CsvReader {
+ public:
+  CsvReader(std::string_view text, char separator) : text_(text), separator_(separator) {}
+  // The next record that is not blank into `record` (the room of its fields
+  // kept); false at the end.
+  bool Next(CsvRecord& record);
+  // The line of a quote that never closes, once the end is reached; else 0.
+  int unclosed_quote_line() const { return unclosed_quote_line_; }
+  // True when the record given last ended with the text, without a line end.
+  bool last_without_line_end() const { return !line_ended_; }
+
+ private:
+  std::string_view text_;
+  char separator_;
+  std::size_t at_ = 0;
+  int line_ = 1;
+  bool finished_ = false;
+  bool line_ended_ = true;
+  int unclosed_quote_line_ = 0;
+};
+
 // Splits `text` into records: fields separated by `separator`, records by
 // CR LF, LF or CR; a field in double quotes may hold separators, line ends and
 // doubled quotes. Records of only blanks are left out.

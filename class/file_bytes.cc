@@ -1,14 +1,10 @@
 #include "class/file_bytes.h"
 
-#include <cstring>
-#include <filesystem>
-#include <system_error>
+#include <algorithm>
 #include <memory>
 
 #include "class/class_stop.h"
 #include "common/failure_stop.h"
-#include "common/host_path.h"
-#include "common/platform.h"
 
 namespace zorbi {
 namespace {
@@ -25,11 +21,8 @@ class ReadFile {
   ReadFile(const ReadFile&) = delete;
   ReadFile& operator=(const ReadFile&) = delete;
 
-  // False when the file cannot be opened and `must_open` is false.
-  bool Open(bool must_open = true) {
-    int error = OpenFileForReading(path_, &file_);
-    if (error != 0 && must_open) Fail(error, kOpOpen);
-    return error == 0;
+  void Open() {
+    if (int error = OpenFileForReading(path_, &file_)) Fail(error, kOpOpen);
   }
   // The next piece; empty at the end.
   std::string_view Read() {
@@ -44,9 +37,7 @@ class ReadFile {
   }
 
  private:
-  [[noreturn]] void Fail(int error, uint16_t operation) const {
-    StopWithFileError(FailureCodeForHostError(error, path_), {segment_, operation}, path_, HostErrorText(error));
-  }
+  [[noreturn]] void Fail(int error, uint16_t operation) const { StopOnHostError(error, path_, {segment_, operation}); }
 
   std::string path_;
   uint16_t segment_;
@@ -55,6 +46,45 @@ class ReadFile {
 };
 
 }  // namespace
+
+int ReadRegularFile(HostFolder folder, const std::string& name, std::size_t limit, std::string& bytes,
+                    FileIdentity* identity) {
+  bytes.clear();
+  HostFile file = kNoFile;
+  int error = OpenRegularFileForReading(folder, name, &file, identity);
+  // Read until the end, in pieces that double from one that holds a sheet:
+  // a file that grows meanwhile is read to its end all the same, up to the limit.
+  constexpr std::size_t kFirstPiece = 8192;
+  std::size_t used = 0;
+  while (error == 0) {
+    const std::size_t want = std::min(std::max(used, kFirstPiece), limit + 1 - used);
+    if (want == 0) {
+      error = kErrorTooLarge;
+      break;
+    }
+    bytes.resize(used + want);
+    std::size_t got = 0;
+    error = ReadFromFile(file, bytes.data() + used, want, &got);
+    used += got;
+    if (got == 0) break;
+  }
+  bytes.resize(used);
+  if (file != kNoFile) {
+    const int close_error = CloseFile(file);
+    if (error == 0) error = close_error;
+  }
+  if (error != 0) bytes.clear();
+  return error;
+}
+
+std::string UnusableFileText(int error) {
+  switch (error) {
+    case kErrorSymbolicLink: return "a symbolic link, not followed";
+    case kErrorNotRegularFile: return "not a regular file (a FIFO, a device or a folder), not read";
+    case kErrorTooLarge: return "larger than 1 MiB; is it a sheet?";
+    default: return HostErrorText(error);
+  }
+}
 
 std::string ReadFileWhole(const std::string& path, std::size_t limit, uint16_t segment, const char* what) {
   ReadFile file(path, segment);
@@ -78,26 +108,8 @@ void CopyLinesInto(const std::string& path, TextWriter& out, uint16_t segment) {
   file.Close();
 }
 
-bool SameFileBytes(const std::string& first, const std::string& second) {
-  std::error_code error;
-  std::uintmax_t length = std::filesystem::file_size(HostPath(first), error);
-  if (error) return false;
-  return SameFileBytes(first, static_cast<std::int64_t>(length), second);
-}
-
-bool SameFileBytes(const std::string& first, std::int64_t first_length, const std::string& second) {
-  // Files of different lengths differ without a byte read.
-  std::error_code error;
-  std::uintmax_t second_length = std::filesystem::file_size(HostPath(second), error);
-  if (error || static_cast<std::uintmax_t>(first_length) != second_length) return false;
-  ReadFile a(first, 0), b(second, 0);
-  if (!a.Open(false) || !b.Open(false)) return false;
-  // Pieces of a regular file come whole up to its end, so the two line up.
-  while (true) {
-    std::string_view piece_a = a.Read(), piece_b = b.Read();
-    if (piece_a != piece_b) return false;
-    if (piece_a.empty()) return true;
-  }
+std::string_view FirstLineOf(std::string_view bytes) {
+  return bytes.substr(0, std::min(bytes.find_first_of(std::string_view("\r\n\x1A", 3)), kMaxLineLength));
 }
 
 }  // namespace zorbi

@@ -1,30 +1,20 @@
 #include "class/grade_command.h"
 
-#include <unistd.h>
-
 #include <algorithm>
 #include <filesystem>
-#include <map>
-#include <optional>
-#include <set>
 #include <string_view>
 #include <system_error>
 
 #include "class/class_folder.h"
+#include "class/class_grading.h"
+#include "class/class_lock.h"
+#include "class/class_record.h"
+#include "class/class_settings.h"
+#include "class/page_words.h"
 #include "class/class_stop.h"
-#include "class/csv.h"
-#include "class/file_bytes.h"
-#include "class/grade_report.h"
-#include "class/sheet_matching.h"
-#include "class/student_grading.h"
-#include "class/student_id.h"
-#include "class/utf8_text.h"
 #include "common/failure_stop.h"
 #include "common/host_path.h"
 #include "common/platform.h"
-#include "common/text_file.h"
-#include "common/write_all.h"
-#include "generator/variant_line_table.h"
 
 namespace zorbi {
 namespace {
@@ -41,368 +31,250 @@ constexpr std::string_view kUsage =
     "student, is reported and left out; one file given twice, or the same bytes\n"
     "twice, is one sheet.\n"
     "\n"
-    "A sheet given as RETURNED is kept as CLASSDIR/returned/ID.txt, so a later\n"
+    "A sheet given as RETURNED is kept as CLASSDIR/returned/ID/0001.txt, so a later\n"
     "grading judges it without it being given again. A later different sheet is\n"
-    "kept beside it (ID.2.txt, ID.3.txt, ...) and judged instead, which is told;\n"
-    "the one kept last is judged. A sheet in place that differs from the one kept\n"
-    "last is left out until one of the two is removed.\n"
+    "kept beside it (0002.txt, 0003.txt, ...) and judged instead, which is told;\n"
+    "the one kept last is judged. returned/ID/arrivals.csv tells when each sheet\n"
+    "arrived and from where. A sheet in place that differs from the one kept last\n"
+    "is left out until one of the two is removed.\n"
     "\n"
     "Writes, replacing what an earlier grading wrote (a returned sheet never):\n"
     "  CLASSDIR/students/ID/zorbi_p.txt   the protocol, as zorbi-check writes it\n"
     "  CLASSDIR/grades.csv                a row per student\n"
     "  CLASSDIR/results.csv               a row per student and result\n"
     "  CLASSDIR/report.html               the class table and every protocol\n"
-    "The tables and the report replace the earlier ones only once they are whole.\n"
-    "Nothing in a student's folder is read or written through a symbolic link; a\n"
-    "student whose files cannot be used is left out with the reason.\n"
+    "A grading is one change: the protocols, the tables and the report all take\n"
+    "their places once every one is whole, or none does (a failure, Ctrl-C); a\n"
+    "grading stopped on the way is finished or taken back by the next run.\n"
+    "Another run on the class waits for this one. In a student's folder only\n"
+    "regular files are read, none through a symbolic link and none that is one of\n"
+    "the class's own files under another name; a student whose files cannot be\n"
+    "used is left out with the reason, and so is a RETURNED that is a device or a\n"
+    "FIFO, and a symbolic link inside a RETURNED folder.\n"
+    "Each judged student's results with the reasons, without the key's values,\n"
+    "are written for him to read as CLASSDIR/feedback/ID.html and ID.txt, in the\n"
+    "same change.\n"
     "Exit code 0 when every returned sheet was judged, 1 when one was left out.\n"
-    "  --help     show this text\n";
+    "  --lang en|cs  the language of the tables, the report and the feedback\n"
+    "                (English at first; remembered by the class)\n"
+    "  --help        show this text\n";
 
-// A sheet kept is never larger: a sheet is a few kilobytes.
-constexpr std::int64_t kLargestKeptSheet = 1 << 20;
-
-std::vector<std::string> ReturnedFiles(const std::vector<std::string>& arguments) {
-  std::vector<std::string> files;
-  for (const std::string& argument : arguments) {
-    if (IsRegularFile(argument)) {
-      files.push_back(argument);
-      continue;
-    }
-    std::error_code error;
-    if (!std::filesystem::is_directory(HostPath(argument), error))
-      StopRefused(argument + ": no such file or folder of returned sheets");
-    std::vector<std::string> inside;
-    for (auto it = std::filesystem::recursive_directory_iterator(HostPath(argument), error);
-         !error && it != std::filesystem::recursive_directory_iterator(); it.increment(error)) {
-      std::string name = it->path().filename().string();
-      if (!name.empty() && name.front() == '.') {
-        if (it->is_directory(error)) it.disable_recursion_pending();
-        continue;
-      }
-      if (IsRegularFile(it->path().string())) inside.push_back(it->path().string());
-    }
-    if (error) StopRefused(argument + ": cannot read the folder: " + error.message());
-    std::sort(inside.begin(), inside.end());
-    files.insert(files.end(), inside.begin(), inside.end());
-  }
-  return files;
-}
-
-// The first line of a file, or why it cannot be read (the host's error).
-struct FirstLine {
-  std::string line;
-  int error = 0;
+struct GradeOptions {
+  bool help = false;
+  std::string language;  // empty: as the class remembers it
+  std::string class_folder;
+  std::vector<std::string> returned;
 };
 
-FirstLine ReadFirstLine(const std::string& path, bool refuse_link) {
-  // One small read: the name line is near the start, and only its first
-  // 255 characters count, as for any line.
-  FirstLine first;
-  HostFile file = kNoFile;
-  first.error = refuse_link ? OpenFileForReadingRefusingLink(path, &file) : OpenFileForReading(path, &file);
-  if (first.error != 0) {
-    if (file != kNoFile) CloseFile(file);
-    return first;
-  }
-  char start[kMaxLineLength + 1];
-  std::size_t got = 0;
-  if (int error = ReadFromFileAt(file, 0, start, sizeof start, &got))
-    StopWithError(FailureCodeForHostError(error, path), {kReturnedFile, kOpReadLine});
-  if (int error = CloseFile(file)) StopWithError(FailureCodeForHostError(error, path), {kReturnedFile, kOpClose});
-  const std::string_view bytes(start, got);
-  first.line = bytes.substr(0, std::min(bytes.find_first_of(std::string_view("\r\n\x1A", 3)), kMaxLineLength));
-  return first;
-}
-
-std::string Unreadable(int error) {
-  return error == kErrorSymbolicLink ? "a symbolic link, not followed" : HostErrorText(error);
-}
-
-constexpr std::string_view kUtf16 =
-    "saved as UTF-16 text, which is read as bytes and cannot be judged; save it as UTF-8 (or plain text)";
-
-// The numbers of the sheets kept for each student in returned/, the highest.
-std::map<std::string, int> KeptSheets(const ClassFolder& folder, const IdsOfClass& ids) {
-  std::map<std::string, int> newest;
-  std::error_code error;
-  for (auto it = std::filesystem::directory_iterator(HostPath(folder.returned()), error);
-       !error && it != std::filesystem::directory_iterator(); it.increment(error)) {
-    std::string name = it->path().filename().string();
-    if (name.size() <= 4 || name.compare(name.size() - 4, 4, ".txt") != 0) continue;
-    name.resize(name.size() - 4);
-    int number = 1;
-    if (std::size_t dot = name.find('.'); dot != std::string::npos) {
-      const std::string digits = name.substr(dot + 1);
-      if (digits.empty() || digits.size() > 6 || digits.find_first_not_of("0123456789") != std::string::npos) continue;
-      number = std::stoi(digits);
-      if (number < 2) continue;
-      name.resize(dot);
-    }
-    auto id = ids.find(IdFolding(name));
-    if (id == ids.end() || id->second != name) continue;
-    newest[name] = std::max(newest[name], number);
-  }
-  return newest;
-}
-
-// Copies the returned sheet at `from` into the class folder as `to`, a new
-// name; the reason when it cannot.
-std::string KeepSheet(const std::string& from, std::int64_t length, const std::string& to) {
-  if (length > kLargestKeptSheet) return from + ": larger than 1 MiB; is it a sheet?";
-  std::string bytes = ReadFileWhole(from, static_cast<std::size_t>(kLargestKeptSheet), kReturnedFile, "returned sheet");
-  TextWriter kept(to, kKeptSheetFile);
-  if (int error = kept.TryCreateRefusingLink()) return to + ": " + Unreadable(error);
-  kept.WriteLines(bytes);
-  kept.Close();
-  return {};
-}
-
-// True when the two paths are one file (the same device and file number),
-// or two files of the same bytes.
-bool SameSheet(const std::string& first, const std::string& second) {
-  std::error_code error;
-  if (std::filesystem::equivalent(HostPath(first), HostPath(second), error) && !error) return true;
-  return SameFileBytes(first, second);
-}
-
-std::string Joined(const std::vector<std::string>& parts, std::string_view between) {
-  std::string text;
-  for (const std::string& part : parts) {
-    if (!text.empty()) text.append(between);
-    text.append(part);
-  }
-  return text;
-}
-
-}  // namespace
-
-int RunGradeCommand(const std::vector<std::string>& arguments) {
+GradeOptions ParseGradeOptions(const std::vector<std::string>& arguments) {
+  GradeOptions options;
   std::vector<std::string> positional;
-  for (const std::string& argument : arguments) {
+  for (std::size_t i = 0; i < arguments.size(); ++i) {
+    const std::string& argument = arguments[i];
     if (argument == "--help") {
-      WriteAll(STDOUT_FILENO, kUsage);
-      return 0;
+      options.help = true;
+      return options;
+    }
+    if (argument == "--lang" || argument.starts_with("--lang=")) {
+      if (argument == "--lang" && i + 1 == arguments.size()) StopUsage("grade", "--lang needs en or cs");
+      options.language = argument == "--lang" ? arguments[++i] : argument.substr(7);
+      PageLanguage language;
+      if (!PageLanguageFromCode(options.language, &language))
+        StopUsage("grade", "--lang " + options.language + ": not en or cs");
+      continue;
     }
     if (argument.size() > 1 && argument[0] == '-') StopUsage("grade", "unknown option " + argument);
     positional.push_back(argument);
   }
   if (positional.empty()) StopUsage("grade", "needs a CLASSDIR");
-  ClassFolder folder(positional.front());
-  positional.erase(positional.begin());
-  for (const std::string& own : {folder.root(), folder.students(), folder.returned()})
-    if (IsSymbolicLink(own)) StopRefused(own + " is a symbolic link; the files of a class stay inside its folder");
-  if (!ExistsAtAll(folder.record()))
-    StopRefused(folder.root() + " holds no class record roster.csv; make the class with zorbi-class new first");
-  std::vector<Student> students = ReadClassRecord(folder);
+  options.class_folder = positional.front();
+  options.returned.assign(positional.begin() + 1, positional.end());
+  return options;
+}
 
-  // 1. Which sheet is whose.
-  IdsOfClass ids;
-  for (const Student& student : students) ids[IdFolding(student.id)] = student.id;
-  std::map<std::string, std::vector<std::string>> sheets_of;  // id -> sheets returned in this run
-  std::vector<std::string> left_out;
-  std::map<std::string, std::string> unusable;  // id -> why his sheet in place cannot be judged
-  // The class's own files are no returned sheets: a folder given as RETURNED
-  // may hold the class (the sheets in place are taken from there anyway).
-  std::vector<std::filesystem::path> own_folders;
-  for (const std::string& own : {folder.students(), folder.print(), folder.archive(), folder.returned()}) {
+// The class's folders are its own: none of them a link that leads elsewhere,
+// and the record there before anything is locked or made.
+void RefuseAClassThatIsNotThere(const ClassFolder& folder) {
+  for (const std::string& own : {folder.root(), folder.students(), folder.returned(), folder.feedback()})
+    if (StatusOfPath(own).kind == PathKind::kSymbolicLink)
+      StopRefused(own + " is a symbolic link; the files of a class stay inside its folder");
+  if (StatusOfPath(folder.record()).kind == PathKind::kMissing)
+    StopRefused(folder.root() + " holds no class record roster.csv; make the class with zorbi-class new first");
+}
+
+// Every RETURNED is there before any sheet is kept.
+void RefuseMissingReturned(const std::vector<std::string>& returned) {
+  for (const std::string& path : returned) {
     std::error_code error;
-    std::filesystem::path canonical = std::filesystem::weakly_canonical(HostPath(own), error);
-    if (!error) own_folders.push_back(canonical);
+    if (!std::filesystem::exists(HostPath(path), error))
+      StopRefused(path + ": no such file or folder of returned sheets");
   }
-  auto is_own = [&](const std::string& path) {
+}
+
+std::string Joined(const std::string& folder, const std::string& name) {
+  return folder.ends_with('/') ? folder + name : folder + "/" + name;
+}
+
+// The class's own folders, whose files are no returned sheets: a folder
+// given as RETURNED may hold the class.
+class OwnFolders {
+ public:
+  explicit OwnFolders(const ClassFolder& folder) {
+    for (const std::string& own : {folder.students(), folder.print(), folder.archive(), folder.returned()})
+      folders_.push_back(Canonical(own));
+    root_ = Canonical(folder.root());
+  }
+  bool Holds(const std::filesystem::path& canonical) const {
+    if (canonical.parent_path() == root_) return true;
+    return std::any_of(folders_.begin(), folders_.end(), [&](const std::filesystem::path& own) {
+      auto [own_end, unused] = std::mismatch(own.begin(), own.end(), canonical.begin(), canonical.end());
+      return own_end == own.end();
+    });
+  }
+  static std::filesystem::path Canonical(const std::string& path) {
     std::error_code error;
     std::filesystem::path canonical = std::filesystem::weakly_canonical(HostPath(path), error);
-    if (error) return false;
-    for (const std::filesystem::path& own : own_folders) {
-      auto [own_end, unused] = std::mismatch(own.begin(), own.end(), canonical.begin(), canonical.end());
-      if (own_end == own.end()) return true;
-    }
-    return canonical.parent_path() == std::filesystem::weakly_canonical(HostPath(folder.root()), error);
-  };
-  for (const std::string& path : ReturnedFiles(positional)) {
-    if (is_own(path)) continue;
-    FirstLine first = ReadFirstLine(path, false);
-    if (first.error != 0) {
-      left_out.push_back(path + ": " + Unreadable(first.error));
-      continue;
-    }
-    if (StartsAsUtf16(first.line)) {
-      left_out.push_back(path + ": " + std::string(kUtf16));
-      continue;
-    }
-    std::string id = MatchReturnedSheet(first.line, HostPath(path).filename().string(), ids);
-    if (id.empty()) {
-      left_out.push_back(path + ": matches no student (neither its first line nor its file name names an id)");
-      continue;
-    }
-    std::vector<std::string>& sheets = sheets_of[id];
-    // The same file given twice, or the same sheet sent twice, is one sheet.
-    if (std::none_of(sheets.begin(), sheets.end(), [&](const std::string& other) { return SameSheet(other, path); }))
-      sheets.push_back(path);
-  }
-  std::set<std::string> in_place;  // students whose sheet in place was replaced by the filled-in one
-  for (const Student& student : students) {
-    const std::string sheet = folder.sheet(student.id);
-    const PathStatus status = StatusOfPath(sheet);
-    if (status.kind == PathKind::kSymbolicLink) {
-      unusable[student.id] = sheet + ": a symbolic link, not followed";
-      continue;
-    }
-    if (status.kind != PathKind::kRegular || SameFileBytes(sheet, status.length, folder.print_copy(student.id)))
-      continue;  // not handed in here: the print copy's bytes
-    FirstLine first = ReadFirstLine(sheet, true);
-    std::string why;
-    if (first.error != 0) {
-      why = Unreadable(first.error);
-    } else if (StartsAsUtf16(first.line)) {
-      why = kUtf16;
-    } else if (std::string named = MatchReturnedSheet(first.line, "", ids); !named.empty() && named != student.id) {
-      why = "its first line names " + named + ": a sheet in the wrong folder?";
-    }
-    if (!why.empty()) {
-      unusable[student.id] = sheet + ": " + why;
-      continue;
-    }
-    std::vector<std::string>& sheets = sheets_of[student.id];
-    std::erase_if(sheets, [&](const std::string& other) { return SameSheet(other, sheet); });
-    sheets.insert(sheets.begin(), sheet);
-    in_place.insert(student.id);
+    return error ? HostPath(path) : canonical;
   }
 
-  // The students' folders that are folders, not links, from one listing.
-  std::set<std::string> real_folders;
-  {
-    std::error_code error;
-    for (auto it = std::filesystem::directory_iterator(HostPath(folder.students()), error);
-         !error && it != std::filesystem::directory_iterator(); it.increment(error)) {
-      if (it->is_directory(error) && !it->is_symlink(error)) real_folders.insert(it->path().filename().string());
+ private:
+  std::vector<std::filesystem::path> folders_;
+  std::filesystem::path root_;
+};
+
+// What the run tells at its end.
+struct Tally {
+  int judged = 0;
+  bool left_out = false;
+};
+
+void TellLeftOut(const std::string& text, Tally& tally) {
+  Tell("left out: " + text);
+  tally.left_out = true;
+}
+
+// The files of the folder `path` and its subfolders, in the order of their
+// names; names beginning with "." are passed over, and a symbolic link is
+// handed on as it is, to be refused.
+void AcceptFolder(ClassGrading& grading, const OwnFolders& own, const std::string& path,
+                  const std::filesystem::path& canonical, Tally& tally) {
+  std::vector<FolderEntry> entries;
+  if (int error = ListFolder(path, &entries)) {
+    const std::string why = path + ": cannot read the folder: " + HostErrorText(error);
+    grading.LeaveOut(why);
+    TellLeftOut(why, tally);
+    return;
+  }
+  std::sort(entries.begin(), entries.end(),
+            [](const FolderEntry& a, const FolderEntry& b) { return a.name < b.name; });
+  for (const FolderEntry& entry : entries) {
+    if (entry.name.starts_with('.')) continue;
+    const std::string inside = Joined(path, entry.name);
+    const std::filesystem::path canonical_inside = canonical / HostPath(entry.name);
+    if (entry.kind == PathKind::kFolder) {
+      AcceptFolder(grading, own, inside, canonical_inside, tally);
+    } else if (!own.Holds(canonical_inside)) {
+      if (std::string why = grading.AcceptReturnedFile(inside, inside); !why.empty()) TellLeftOut(why, tally);
     }
   }
-  std::map<std::string, int> kept = KeptSheets(folder, ids);
+}
 
-  // 2. Each student in the order of the class record. The tables and the
-  // report are written beside their places and take them only when whole.
-  const std::string part_path = folder.report() + ".part";
-  TextWriter part(part_path, kReportPartFile);
-  TextWriter grades(folder.grades(), kGradesFile);
-  TextWriter results(folder.results(), kResultsFile);
-  part.CreateRefusingLink();
-  grades.CreateReplacing();
-  results.CreateReplacing();
-  grades.WriteLine(CsvLine({"id", "name", "variant", "accepted", "total", "status", "wrong results", "sheet"}));
-  results.WriteLine(CsvLine({"id", "label", "key value", "student text", "value read", "deviation %", "accepted",
-                             "reason"}));
-  std::vector<GradeRow> rows;
-  rows.reserve(students.size());
-  StudentGrader grader(results, part);
-  int graded = 0;
-  std::vector<std::string> told;  // notes for the teacher that leave nothing out
-  for (const Student& student : students) {
-    GradeRow row;
-    row.student = student;
-    const std::vector<std::string>& sheets = sheets_of[student.id];
-    const int kept_number = kept.count(student.id) != 0 ? kept[student.id] : 0;
-    std::string sheet_path;   // the file judged
-    std::string sheet_shown;  // the file named in grades.csv: where the sheet came from
-    std::string note;
-    auto leave_out = [&](const std::string& where, const std::string& why) {
-      row.status = "left out: " + why;
-      left_out.push_back(where + ": " + why);
-    };
-    if (auto found = unusable.find(student.id); found != unusable.end()) {
-      row.status = "left out: " + found->second;
-      left_out.push_back(found->second);
-    } else if (sheets.size() > 1) {
-      leave_out(student.id, std::to_string(sheets.size()) + " sheets returned, none judged (" + Joined(sheets, ", ") + ")");
-    } else if (real_folders.count(student.id) == 0) {
-      leave_out(folder.student(student.id), "a symbolic link or no folder in place of the student's folder");
-    } else if (sheets.empty() && kept_number == 0) {
-      row.status = "no sheet returned";
-    } else if (sheets.empty()) {
-      sheet_path = sheet_shown = folder.kept_sheet(student.id, kept_number);
-    } else if (in_place.count(student.id) != 0) {
-      // A sheet in place beside one kept from an earlier grading: the two
-      // must be the same, else it is not told which one counts.
-      const std::string& newest = folder.kept_sheet(student.id, kept_number);
-      if (kept_number == 0 || SameFileBytes(sheets.front(), newest))
-        sheet_path = sheet_shown = sheets.front();
-      else
-        leave_out(student.id, "2 sheets returned, none judged (" + sheets.front() + ", " + newest +
-                                  " kept from an earlier grading); remove the one that does not count");
-    } else {
-      // A sheet given as a file is kept in the class folder, each different
-      // one under a new number; the newest kept is judged.
-      const std::string& given = sheets.front();
-      int same = 0;
-      for (int number = kept_number; number >= 1 && same == 0; --number)
-        if (SameFileBytes(given, folder.kept_sheet(student.id, number))) same = number;
-      if (same == 0) {
-        std::error_code error;
-        const std::uintmax_t length = std::filesystem::file_size(HostPath(given), error);
-        if (kept_number == 0 || !IsRealFolder(folder.returned())) EnsureClassFolder(folder.returned());
-        const std::string keep_as = folder.kept_sheet(student.id, kept_number + 1);
-        if (std::string why = KeepSheet(given, error ? 0 : static_cast<std::int64_t>(length), keep_as); !why.empty()) {
-          row.status = "left out: " + why;
-          left_out.push_back(why);
-        } else {
-          sheet_path = keep_as;
-          sheet_shown = given;
-          if (kept_number != 0)
-            note = "a newer sheet than " + folder.kept_sheet(student.id, kept_number) + " (kept): " + given + " is judged";
-        }
-      } else {
-        sheet_path = folder.kept_sheet(student.id, kept_number);
-        sheet_shown = same == kept_number ? given : sheet_path;
-        if (same != kept_number)
-          note = given + " is the earlier sheet " + folder.kept_sheet(student.id, same) + "; the newer " + sheet_path +
-                 " is judged";
-      }
+// Every sheet that RETURNED names, kept for its student: a file as the
+// teacher named it (a link there followed), the files of a folder.
+void AcceptReturnedSheets(ClassGrading& grading, const std::vector<std::string>& returned, Tally& tally) {
+  const OwnFolders own(grading.folder());
+  for (const std::string& path : returned) {
+    const std::filesystem::path canonical = OwnFolders::Canonical(path);
+    if (IsDirectory(path)) {
+      AcceptFolder(grading, own, path, canonical, tally);
+    } else if (!own.Holds(canonical)) {
+      if (std::string why = grading.AcceptReturnedFile(canonical.string(), path); !why.empty())
+        TellLeftOut(why, tally);
     }
-    StudentGrade grade;
-    if (!sheet_path.empty()) {
-      grade = grader.Grade(folder, student, sheet_path);
-      if (!grade.left_out.empty()) {
-        row.status = "left out: " + grade.left_out;
-        left_out.push_back(grade.left_out);
-        sheet_path.clear();
-      }
-    }
-    if (sheet_path.empty()) {
-      row.total = static_cast<int>(LineTableFor(student.variant).output_rows.size());
-      grades.WriteLine(CsvLine({student.id, student.name, std::to_string(static_cast<int>(student.variant)), "0",
-                                std::to_string(row.total), row.status, "", ""}));
-      rows.push_back(std::move(row));
-      continue;
-    }
-
-    ++graded;
-    if (!note.empty()) {
-      grade.notes.push_back(note);
-      told.push_back(student.id + ": " + note);
-    }
-    row.graded = true;
-    row.accepted = grade.accepted;
-    row.total = grade.total;
-    row.status = grade.notes.empty() ? "judged" : Joined(grade.notes, "; ");
-    row.wrong = Joined(grade.wrong_labels, " ");
-    grades.WriteLine(CsvLine({student.id, student.name, std::to_string(static_cast<int>(student.variant)),
-                              std::to_string(row.accepted), std::to_string(row.total), row.status, row.wrong,
-                              sheet_shown}));
-    EndReportSection(part, row);
-    rows.push_back(std::move(row));
   }
-  part.Close();
-  WriteReport(folder, rows, left_out, part_path);
-  grades.Close();
-  results.Close();
-  std::error_code error;
-  std::filesystem::remove(HostPath(part_path), error);
+}
 
-  for (const std::string& text : told) Tell(text);
-  for (const std::string& text : left_out) Tell("left out: " + text);
-  WriteAll(STDOUT_FILENO, "zorbi-class: " + std::to_string(graded) + " of " + std::to_string(students.size()) +
-                              " students judged; " + folder.report() + "\n");
-  return left_out.empty() ? 0 : kExitRefused;
+void TellPreparation(const Preparation& preparation, const ClassFolder& folder) {
+  if (preparation.earlier == EarlierGrading::kFinished)
+    Tell("the grading that an earlier run left unfinished was whole and is now in place");
+  if (preparation.earlier == EarlierGrading::kTakenBack)
+    Tell("the grading that an earlier run left unfinished was not whole and is taken back; the class is as before it");
+  if (preparation.sheets_moved != 0)
+    Tell(std::to_string(preparation.sheets_moved) + " kept sheets moved into the folders of their students in " +
+         folder.returned());
+}
+
+// The language given, remembered by the class for the next gradings; else
+// the one it remembers.
+PageLanguage LanguageOfGrading(const ClassFolder& folder, const ClassLock& lock, const std::string& given) {
+  ClassSettings settings = ReadClassSettings(folder, lock);
+  PageLanguage language = PageLanguage::kEnglish;
+  if (given.empty()) {
+    const std::string remembered = settings.Get("lang", "en");
+    if (!PageLanguageFromCode(remembered, &language))
+      StopRefused(folder.root() + "/" + kClassSettingsName + ": lang=" + remembered + " is not en or cs");
+    return language;
+  }
+  PageLanguageFromCode(given, &language);
+  if (settings.Get("lang") != given) {
+    settings.Set("lang", given);
+    if (ClassFileError failure = WriteClassSettings(folder, lock, settings)) StopWithClassFileError(failure);
+  }
+  return language;
+}
+
+void TellOutcome(const StudentOutcome& outcome, Tally& tally) {
+  if (outcome.judged) ++tally.judged;
+  if (!outcome.note.empty()) Tell(outcome.row.student.id + ": " + outcome.note);
+  if (!outcome.left_out.empty()) TellLeftOut(outcome.left_out, tally);
+}
+
+int Interrupted(ClassGrading& grading) {
+  grading.TakeBack();
+  Tell("interrupted; nothing of this grading is in place (the sheets it was given are kept)");
+  return kUserInterrupt;
+}
+
+}  // namespace
+
+int RunGradeCommand(const std::vector<std::string>& arguments) {
+  const GradeOptions options = ParseGradeOptions(arguments);
+  if (options.help) {
+    WriteOutput(kUsage);
+    FinishOutput();
+    return 0;
+  }
+  const ClassFolder folder(options.class_folder);
+  RefuseAClassThatIsNotThere(folder);
+  RefuseMissingReturned(options.returned);
+  // Ctrl-C from here on ends the run at the next student, the grading taken back.
+  DeferInterrupts();
+  ClassLock lock(folder, LockMode::kExclusive);
+  const ClassRecord record = ReadClassRecordOrStop(folder, lock);
+  ClassGrading grading(folder, lock, record);
+  TellPreparation(grading.Prepare(), folder);
+  grading.SetLanguage(LanguageOfGrading(folder, lock, options.language));
+
+  Tally tally;
+  grading.Begin();
+  try {
+    AcceptReturnedSheets(grading, options.returned, tally);
+    grading.KeepSheetsInOtherFolders();
+    for (std::size_t i = 0; i < record.size(); ++i) {
+      if (InterruptRequested()) return Interrupted(grading);
+      TellOutcome(grading.GradeStudent(i), tally);
+    }
+    if (InterruptRequested()) return Interrupted(grading);
+  } catch (const Refusal&) {
+    grading.TakeBack();
+    throw;
+  }
+  grading.Commit();
+
+  WriteOutput("zorbi-class: " + std::to_string(tally.judged) + " of " + std::to_string(record.size()) +
+              " students judged; " + folder.report() + "\n");
+  FinishOutput();
+  return tally.left_out ? kExitRefused : 0;
 }
 
 }  // namespace zorbi

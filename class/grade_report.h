@@ -3,9 +3,10 @@
 #pragma once
 
 #include <string>
-#include <vector>
+#include <string_view>
 
 #include "class/class_folder.h"
+#include "class/page_words.h"
 #include "class/result_explanation.h"
 #include "common/line_sink.h"
 #include "common/text_file.h"
@@ -24,17 +25,31 @@ struct GradeRow {
 // One student's part of the page: his protocol, the marked lines with the
 // reason and the key's value beside them, then his counts and status.
 void BeginReportSection(LineSink& part, const Student& student);
-void WriteReportLine(LineSink& part, std::string_view protocol_line);
-void WriteMarkedReportLine(LineSink& part, std::string_view protocol_line, const ResultExplanation& why);
-void EndReportSection(LineSink& part, const GradeRow& row);
+// `note` (may be empty) is told beside an accepted line.
+void WriteReportLine(LineSink& part, std::string_view protocol_line, std::string_view note = {});
+void WriteMarkedReportLine(LineSink& part, std::string_view protocol_line, const ResultExplanation& why,
+                           const PageWords& words);
+void EndReportSection(LineSink& part, const GradeRow& row, const PageWords& words);
 
 // One row of results.csv, made in `row`, room kept from row to row.
 void WriteResultRow(LineSink& results, std::string_view id, const ResultExplanation& why, bool accepted,
-                    std::string& row);
+                    std::string& row, const PageWords& words);
 
-// The whole page: the table of `rows`, the sheets left out, then the sections
-// that `part_path` holds.
-void WriteReport(const ClassFolder& folder, const std::vector<GradeRow>& rows,
-                 const std::vector<std::string>& left_out, const std::string& part_path);
+// One row of the class table, made in `line`, room kept from row to row.
+void WriteReportTableRow(LineSink& table, const GradeRow& row, std::string& line, const PageWords& words);
+// One item of the list of what was left out.
+void WriteLeftOutItem(LineSink& left, std::string_view text);
+
+// The files the page is put together from, each written as the students
+// were graded.
+struct ReportParts {
+  std::string table;     // the rows of the class table
+  std::string left_out;  // the items of what was left out
+  bool any_left_out = false;
+  std::string sections;  // every graded student's section
+};
+
+// The whole page into `page`: the class table, what was left out, then the sections.
+void WriteReport(const ClassFolder& folder, TextWriter& page, const ReportParts& parts, const PageWords& words);
 
 }  // namespace zorbi

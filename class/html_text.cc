@@ -63,7 +63,7 @@ void AppendHtmlText(std::string& html, std::string_view text) {
   for (std::size_t i = 0; i < text.size(); ++i) {
     const char c = text[i];
     const unsigned char byte = static_cast<unsigned char>(c);
-    if (kPlainBytes[byte] || byte >= 0x7F || c == '\t') continue;
+    if (kPlainBytes[byte] || byte >= 0x80 || c == '\t') continue;
     html.append(text.substr(run, i - run));
     run = i + 1;
     switch (c) {
@@ -72,7 +72,7 @@ void AppendHtmlText(std::string& html, std::string_view text) {
       case '>': html.append("&gt;"); break;
       case '"': html.append("&quot;"); break;
       case '\'': html.append("&#39;"); break;
-      // Control characters other than the tab would make the page invalid.
+      // Control characters other than the tab (DEL among them) would make the page invalid.
       default: html.append("\xEF\xBF\xBD");
     }
   }

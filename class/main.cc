@@ -1,8 +1,6 @@
-#include <sys/stat.h>
-
 #include "class/class_driver.h"
-#include "class/class_stop.h"
 #include "common/platform.h"
+#include "common/standard_output.h"
 #include "common/program_arguments.h"
 #ifdef ZORBI_WITH_SERVE
 #include "web/serve_command.h"
@@ -10,8 +8,7 @@
 
 int main(int argc, char** argv) {
   // A closed standard output is noted before the null device takes its place.
-  struct stat output;
-  if (::fstat(1, &output) != 0) zorbi::NoteClosedOutput();
+  zorbi::NoteStandardOutputAtStart();
   zorbi::EnsureStandardStreams();
   zorbi::ProgramArguments arguments(argc, argv);
 #ifdef ZORBI_WITH_SERVE

@@ -1,31 +1,24 @@
 #include "class/new_command.h"
 
-#include <unistd.h>
-
 #include <algorithm>
-#include <filesystem>
-#include <map>
 #include <optional>
-#include <set>
 #include <string_view>
 
+#include "class/class_file_error.h"
 #include "class/class_folder.h"
+#include "class/class_lock.h"
+#include "class/class_record.h"
 #include "class/class_stop.h"
 #include "class/file_bytes.h"
-#include "class/password_maker.h"
-#include "class/line_fan_out.h"
 #include "class/print_page.h"
-#include "class/template_location.h"
-#include "class/template_text.h"
+#include "class/replaced_file.h"
 #include "class/roster.h"
-#include "class/student_id.h"
-#include "common/command_line.h"
-#include "common/host_path.h"
+#include "class/student_making.h"
+#include "class/student_plan.h"
+#include "common/failure_stop.h"
+#include "class/template_location.h"
 #include "common/platform.h"
-#include "generator/assignment.h"
-#include "generator/assignment_sheet.h"
-#include "generator/solution_key.h"
-#include "generator/assignment_key.h"
+#include "generator/output_file_set.h"
 
 namespace zorbi {
 namespace {
@@ -64,7 +57,8 @@ struct NewOptions {
   bool allow_same_assignment = false;
 };
 
-NewOptions ParseNewOptions(const std::vector<std::string>& arguments) {
+// The options, or nullopt when --help was answered.
+std::optional<NewOptions> ParseNewOptions(const std::vector<std::string>& arguments) {
   NewOptions options;
   std::vector<std::string> positional;
   for (std::size_t i = 0; i < arguments.size(); ++i) {
@@ -72,7 +66,7 @@ NewOptions ParseNewOptions(const std::vector<std::string>& arguments) {
     if (argument == "--help") {
       WriteOutput(kUsage);
       FinishOutput();
-      std::exit(0);
+      return std::nullopt;
     } else if (argument == "--allow-same-assignment") {
       options.allow_same_assignment = true;
     } else if (argument == "--templates") {
@@ -93,369 +87,97 @@ NewOptions ParseNewOptions(const std::vector<std::string>& arguments) {
   return options;
 }
 
-// Why a password cannot be given on zorbi-gen's command line, if it cannot.
-std::optional<std::string> NotForCommandLine(const std::string& password) {
-  if (IdFolding(password) == "xxx") return std::string("is XXX, which asks for the password at the prompt");
-  if (password == "--help" || password == "--version") return "is the option " + password;
-  if (password.find_first_of(" \t") != std::string::npos) return std::string("holds a blank");
-  return std::nullopt;
+
+// ---- The steps of a run ----
+
+Roster ReadRoster(const std::string& path) {
+  if (StatusOfPath(path).kind == PathKind::kMissing) StopRefused(path + ": no such roster file");
+  Roster roster = ParseRoster(ReadFileWhole(path, 16 << 20, kRosterFile, "roster"));
+  if (roster.problems.empty() && roster.entries.empty()) StopRefused(path + ": the roster names no student");
+  if (!roster.problems.empty()) {
+    for (const RosterProblem& problem : roster.problems)
+      Tell(path + ":" + std::to_string(problem.line) + ": " + problem.message);
+    StopRefused("nothing was written; correct the roster and run again");
+  }
+  return roster;
 }
 
-// A student of the roster as this run sees him: already in the class, or new.
-struct PlannedStudent {
-  const RosterEntry* entry;
-  Student student;
-  bool exists;
-};
-
-class Plan {
- public:
-  Plan(const NewOptions& options, const Roster& roster, const std::vector<Student>& record)
-      : options_(options), roster_(roster), record_(record), key_owner_(kLargestKey + 1) {}
-
-  std::vector<PlannedStudent> Make() {
-    MatchRecord();
-    GiveIds();
-    GivePasswords();
-    if (!problems_.empty()) {
-      std::sort(problems_.begin(), problems_.end(), [](auto& a, auto& b) { return a.first < b.first; });
-      for (auto& [line, message] : problems_) Tell(options_.roster + ":" + std::to_string(line) + ": " + message);
-      StopRefused("nothing was written; correct the roster and run again");
-    }
-    for (const std::string& note : notes_) Tell(note);
-    return std::move(planned_);
+// The plan, its warnings and notes told; a plan with problems refuses the
+// run. `quiet` only looks for problems: a plan made again later tells the
+// rest and gives the new passwords.
+StudentPlan PlanOrStop(const NewOptions& options, const Roster& roster, const ClassRecord& record,
+                       bool quiet = false) {
+  StudentPlan plan = PlanNewStudents(roster, record, {options.roster, options.allow_same_assignment, !quiet});
+  if (!plan.problems.empty()) {
+    for (const std::string& warning : plan.warnings) Tell(warning);
+    for (auto& [line, message] : plan.problems) Tell(options.roster + ":" + std::to_string(line) + ": " + message);
+    StopRefused("nothing was written; correct the roster and run again");
   }
-
- private:
-  void Problem(int line, std::string message) { problems_.emplace_back(line, std::move(message)); }
-
-  static std::string Who(const Student& student) { return student.name + " (" + student.id + ")"; }
-
-  // Each roster entry that the class record already holds: by id when the
-  // roster gives one, else by name, the n-th of a name to the n-th of it.
-  void MatchRecord() {
-    std::map<std::string, std::size_t> by_id;
-    std::map<std::string, std::vector<std::size_t>> by_name;
-    for (std::size_t i = 0; i < record_.size(); ++i) {
-      by_id[IdFolding(record_[i].id)] = i;
-      by_name[record_[i].name].push_back(i);
-    }
-    std::vector<bool>& claimed = claimed_;
-    claimed.assign(record_.size(), false);
-    for (const RosterEntry& entry : roster_.entries) {
-      std::optional<std::size_t> match;
-      if (!entry.id.empty()) {
-        auto found = by_id.find(IdFolding(entry.id));
-        if (found != by_id.end() && !claimed[found->second]) match = found->second;
-      } else {
-        std::vector<std::size_t>& same_name = by_name[entry.name];
-        while (!same_name.empty() && claimed[same_name.front()]) same_name.erase(same_name.begin());
-        if (!same_name.empty()) match = same_name.front();
-      }
-      if (match) {
-        claimed[*match] = true;
-        planned_.push_back({&entry, record_[*match], true});
-        if (!entry.password.empty() && entry.password != record_[*match].password)
-          Problem(entry.line, "the password of " + Who(record_[*match]) +
-                                  " differs from the one in the class record roster.csv; a student keeps "
-                                  "his password (leave the cell empty to keep it)");
-      } else {
-        planned_.push_back({&entry, Student{entry.id, entry.name, entry.password}, false});
-      }
-    }
+  if (!quiet) {
+    for (const std::string& warning : plan.warnings) Tell(warning);
+    for (const std::string& note : plan.notes) Tell(note);
   }
-
-  void GiveIds() {
-    std::map<std::string, std::string> taken;  // folded id -> who has it
-    for (const Student& student : record_) taken[IdFolding(student.id)] = Who(student);
-    for (PlannedStudent& planned : planned_) {
-      if (planned.exists || planned.entry->id.empty()) continue;
-      if (std::optional<std::string> problem = IdProblem(planned.student.id)) {
-        Problem(planned.entry->line, *problem + ": \"" + planned.student.id + "\"");
-        continue;
-      }
-      auto [place, added] = taken.emplace(IdFolding(planned.student.id), Who(planned.student));
-      if (!added)
-        Problem(planned.entry->line, "the id \"" + planned.student.id + "\" of " + planned.student.name +
-                                         " is already that of " + place->second);
-      else
-        place->second += " on line " + std::to_string(planned.entry->line);
-    }
-    for (PlannedStudent& planned : planned_) {
-      if (planned.exists || !planned.entry->id.empty()) continue;
-      std::string base = IdFromName(planned.student.name);
-      if (base.empty()) {
-        Problem(planned.entry->line, "no id can be made from the name \"" + planned.student.name +
-                                         "\"; give one in an id column");
-        continue;
-      }
-      // A record student whom the roster no longer names, with the id this
-      // name gives: most likely the same student with his name spelt anew.
-      for (std::size_t i = 0; i < record_.size(); ++i) {
-        if (!claimed_[i] && IdFolding(record_[i].id) == IdFolding(base)) {
-          Problem(planned.entry->line, planned.student.name + " would be a new student, but the id \"" + base +
-                                           "\" made from the name is that of " + Who(record_[i]) +
-                                           " in the class record, whom the roster no longer names; if it is the "
-                                           "same student, write the name as roster.csv does, else give an id");
-        }
-      }
-      std::string id = base;
-      for (int n = 2; taken.count(IdFolding(id)) != 0 || IdProblem(id); ++n) id = base + "-" + std::to_string(n);
-      if (id != base)
-        notes_.push_back("note: " + options_.roster + ":" + std::to_string(planned.entry->line) + ": " +
-                         planned.student.name + " gets the id " + id + ", since " +
-                         (taken.count(IdFolding(base)) != 0 ? base + " is taken" : IdProblem(base).value_or(base)) +
-                         "; give an id column to choose others");
-      planned.student.id = id;
-      taken.emplace(IdFolding(id), Who(planned.student));
-    }
-  }
-
-  void TakeKey(const Student& student, int line) {
-    if (!key_owner_[student.key].empty()) {
-      std::string message = "the password of " + Who(student) + " gives the same assignment (key " +
-                            std::to_string(student.key) + ") as that of " + key_owner_[student.key];
-      if (!options_.allow_same_assignment) {
-        Problem(line, message + "; choose another password, or let it through with --allow-same-assignment");
-        return;
-      }
-      Tell("warning: " + options_.roster + ":" + std::to_string(line) + ": " + message);
-    }
-    key_owner_[student.key] = Who(student);
-    if (line > 0) key_owner_[student.key] += " on line " + std::to_string(line);
-  }
-
-  void GivePasswords() {
-    std::vector<bool> taken(kLargestKey + 1);
-    for (const Student& student : record_) {
-      if (key_owner_[student.key].empty()) key_owner_[student.key] = Who(student);
-      taken[student.key] = true;
-    }
-    for (PlannedStudent& planned : planned_) {
-      if (planned.exists || planned.student.password.empty()) continue;
-      const std::string& password = planned.student.password;
-      if (std::any_of(password.begin(), password.end(), [](char c) { return static_cast<unsigned char>(c) < 0x20; })) {
-        Problem(planned.entry->line, "the password of " + Who(planned.student) + " holds a control character");
-      } else if (!KeyFromPassword(planned.student)) {
-        Problem(planned.entry->line, "the password of " + Who(planned.student) +
-                                         " is too long to form a key (up to 24 characters always fit)");
-      } else {
-        TakeKey(planned.student, planned.entry->line);
-        taken[planned.student.key] = true;
-        if (std::optional<std::string> why = NotForCommandLine(password))
-          notes_.push_back("warning: " + options_.roster + ":" + std::to_string(planned.entry->line) +
-                           ": the password of " + Who(planned.student) + " " + *why +
-                           ", so zorbi-gen takes it only at its prompt (give XXX)");
-      }
-    }
-    if (!problems_.empty()) return;
-    for (PlannedStudent& planned : planned_) {
-      if (planned.exists || !planned.student.password.empty()) continue;
-      planned.student.password = NewPassword(taken);
-      KeyFromPassword(planned.student);
-      taken[planned.student.key] = true;
-    }
-  }
-
-  const NewOptions& options_;
-  const Roster& roster_;
-  const std::vector<Student>& record_;
-  std::vector<PlannedStudent> planned_;
-  std::vector<std::pair<int, std::string>> problems_;
-  std::vector<std::string> key_owner_;  // who has each key, empty when nobody
-  std::vector<bool> claimed_;            // the record students that the roster names
-  std::vector<std::string> notes_;       // told once the roster is taken
-};
+  return plan;
+}
 
 std::string TemplatePath(const std::string& folder, ProblemVariant variant) {
-  return folder + "/zorbi_z" + std::to_string(static_cast<int>(variant)) + ".txt";
+  return folder + "/" + TemplateName(variant);
 }
 
 std::string TemplateFolder(const NewOptions& options, const ClassFolder& folder) {
   if (!options.templates.empty()) return options.templates;
-  if (IsRealFolder(folder.templates())) return folder.templates();
+  if (StatusOfPath(folder.templates()).kind == PathKind::kFolder) return folder.templates();
   return InstalledTemplateFolder().value_or("");  // empty: none found
 }
-
-// Lines collected as the bytes a TextWriter would write for them.
-class LineBytes final : public LineSink {
- public:
-  void WriteLine(std::string_view text) override {
-    bytes.append(text);
-    bytes.append("\r\n");
-  }
-  std::string bytes;
-};
-
-// The key is written under this name and put in place last: a student whose
-// folder holds zorbi_u.dat is made whole, one without it is made again.
-std::string KeyInMaking(const ClassFolder& folder, const std::string& id) { return folder.key(id) + ".part"; }
-
-// The files of the students being made, and those they all share. Each sheet
-// and key is written once by the generator's writers and goes to every file
-// that holds it.
-class ClassMaker {
- public:
-  ClassMaker(const ClassFolder& folder, const std::string& templates)
-      : folder_(folder),
-        templates_(templates),
-        archive_sheets_(folder.archive() + "/zorbi_z.txt", kSheetZFile),
-        archive_keys_(folder.archive() + "/zorbi_v.dat", kSolutionVFile),
-        page_(folder) {}
-
-  void AddMadeBefore(const Student& student) {
-    if (!page_.AddPrintCopy(student)) missing_print_copies_.push_back(folder_.print_copy(student.id));
-  }
-
-  // A student in full: his folder, sheet, print copy, key and archive entry.
-  // `again` for a student of the class record whose making an earlier run
-  // left unfinished: his folder may exist, and a sheet in it that is not the
-  // one made for him (a returned one) stays as it is.
-  void Make(const Student& student, bool again) {
-    // The archive is opened, and locked, only when there is something to add.
-    if (!archive_open_) {
-      archive_sheets_.OpenAppendOrCreate();
-      archive_keys_.OpenAppendOrCreate();
-      archive_open_ = true;
-    }
-    std::error_code error;
-    if (again) {
-      EnsureClassFolder(folder_.student(student.id));
-    } else if (!std::filesystem::create_directory(HostPath(folder_.student(student.id)), error)) {
-      StopRefused("cannot make the folder " + folder_.student(student.id) + ": " +
-                  (error ? error.message() : "it exists already"));
-    }
-    Assignment assignment = ComposeAssignment(student.key, CommandLine(std::vector<std::string>{}));
-    std::optional<TemplateText>& template_text = template_texts_[static_cast<int>(assignment.variant) - 1];
-    if (!template_text) template_text.emplace(TemplatePath(templates_, assignment.variant));
-    const std::string name_line = NameLine(student.name, student.id);
-    const bool write_sheet = !again || MaySheetBeWritten(student, assignment, *template_text, name_line);
-
-    TextWriter sheet(folder_.sheet(student.id), kSheetSFile);
-    TextWriter print_copy(folder_.print_copy(student.id), kSheetStFile);
-    // A link in the student's folder or in print/ is never written through.
-    if (write_sheet) sheet.CreateRefusingLink();
-    print_copy.CreateRefusingLink();
-    page_.BeginSheet(student);
-    LineFanOut all_sheets{&sheet, &archive_sheets_, &print_copy, &page_.sheet_lines()};
-    LineFanOut copies{&archive_sheets_, &print_copy, &page_.sheet_lines()};
-    template_text->Start();
-    WriteSheetLines(write_sheet ? static_cast<LineSink&>(all_sheets) : copies, *template_text, name_line,
-                    assignment.variant, assignment.inputs, assignment.results);
-    page_.EndSheet();
-    if (write_sheet) sheet.Close();
-    print_copy.Close();
-
-    TextWriter key(KeyInMaking(folder_, student.id), kSolutionUFile);
-    key.CreateRefusingLink();
-    LineFanOut keys{&key, &archive_keys_};
-    WriteKeyLines(keys, assignment.variant, assignment.inputs, assignment.results);
-    key.Close();
-    // The student's archive entries stay from here on, whatever fails later;
-    // a failure before takes them back, and the next run makes him again.
-    archive_sheets_.KeepEntry(false);
-    archive_keys_.KeepEntry(false);
-    std::filesystem::rename(HostPath(KeyInMaking(folder_, student.id)), HostPath(folder_.key(student.id)), error);
-    if (error) StopRefused("cannot put the key " + folder_.key(student.id) + " in place: " + error.message());
-  }
-
-  void Close() {
-    if (archive_open_) {
-      archive_sheets_.Close();
-      archive_keys_.Close();
-    }
-    page_.Close();
-    for (const std::string& path : missing_print_copies_)
-      Tell("warning: " + path + " is missing; print.html has a page saying so in its place");
-  }
-
- private:
-  // True when the sheet in the folder of a student made again is missing or
-  // is the beginning of the one made for him (all a failed run wrote of it).
-  bool MaySheetBeWritten(const Student& student, const Assignment& assignment, TemplateText& template_text,
-                         const std::string& name_line) {
-    const std::string path = folder_.sheet(student.id);
-    const PathStatus status = StatusOfPath(path);
-    if (status.kind == PathKind::kMissing) return true;
-    if (status.kind == PathKind::kRegular) {
-      LineBytes made;
-      template_text.Start();
-      WriteSheetLines(made, template_text, name_line, assignment.variant, assignment.inputs, assignment.results);
-      if (static_cast<std::size_t>(status.length) <= made.bytes.size() &&
-          made.bytes.starts_with(ReadFileWhole(path, made.bytes.size(), kSheetSFile, "sheet")))
-        return true;
-    }
-    Tell("warning: " + path + " is not the sheet made for " + student.id +
-         " and stays as it is; his key, print copy and archive entry are made again");
-    return false;
-  }
-
-  const ClassFolder& folder_;
-  const std::string templates_;
-  std::optional<TemplateText> template_texts_[3];  // read when a sheet first needs one
-  TextWriter archive_sheets_;
-  TextWriter archive_keys_;
-  bool archive_open_ = false;
-  PrintPage page_;
-  std::vector<std::string> missing_print_copies_;
-};
 
 // A folder of the class that cannot be made or used stops the run before
 // any of them is made.
 void CheckClassFolders(const ClassFolder& folder) {
   for (const std::string& path : {folder.root(), folder.students(), folder.print(), folder.archive()}) {
-    FileKind kind = KindOfFile(path);
-    if (kind == FileKind::kSymbolicLink)
+    const PathKind kind = StatusOfPath(path).kind;
+    if (kind == PathKind::kSymbolicLink)
       StopRefused(path + " is a symbolic link; the files of a class stay inside its folder");
-    if (kind != FileKind::kMissing && kind != FileKind::kFolder)
+    if (kind != PathKind::kMissing && kind != PathKind::kFolder)
       StopRefused(path + " is a file where a folder belongs");
   }
 }
 
-// One attempt: false when another run made the class between the look for
-// its record and the making of it (nothing is made then).
-bool TryNew(const NewOptions& options, const Roster& roster) {
-  ClassFolder folder(options.class_dir);
-  // The class's lock, held to the end of the run: the record of a class
-  // that exists is read under it, so a second run waits for the first.
-  std::optional<ClassRecordWriter> record_writer;
-  std::vector<Student> record;
-  if (KindOfFile(folder.record()) == FileKind::kRegular && IsRealFolder(folder.root())) {
-    record_writer.emplace(folder);
-    record = record_writer->ReadStudents();
-  } else {
-    record = ReadClassRecord(folder);
+// The students of the record whose making an earlier run left unfinished:
+// no folder, or a folder without his key. A link in place of a student's
+// folder is left as it is, never followed.
+std::vector<bool> UnfinishedStudents(const ClassFolder& folder, const ClassRecord& record) {
+  std::vector<bool> unfinished(record.size());
+  for (std::size_t i = 0; i < record.size(); ++i) {
+    const std::string id(record.row(i).id);
+    const PathKind student_folder = StatusOfPath(folder.student(id)).kind;
+    unfinished[i] = student_folder == PathKind::kMissing ||
+                    (student_folder == PathKind::kFolder && StatusOfPath(folder.key(id)).kind == PathKind::kMissing);
   }
-  std::vector<PlannedStudent> planned = Plan(options, roster, record).Make();
+  return unfinished;
+}
 
-  // Everything is checked before the first file is written.
-  const bool had_folders = ExistsAtAll(folder.students()) || ExistsAtAll(folder.print());
-  const std::string templates = TemplateFolder(options, folder);
-  std::size_t new_students = 0;
-  for (const PlannedStudent& student : planned) {
-    if (student.exists) continue;
-    ++new_students;
-    // A folder made before this run may hold what the record does not know.
-    for (const std::string& path : {folder.student(student.student.id), folder.print_copy(student.student.id)}) {
-      if (had_folders && ExistsAtAll(path))
-        StopRefused(path + " exists, but the class record roster.csv does not list " + student.student.id +
+// Everything is checked before the first file is written: a folder made
+// before this run may hold what the record does not know, and every
+// template that a sheet needs must be there.
+void CheckBeforeWriting(const ClassFolder& folder, const StudentPlan& plan, const std::string& templates,
+                        std::size_t made_again) {
+  const bool had_folders = StatusOfPath(folder.students()).kind != PathKind::kMissing ||
+                           StatusOfPath(folder.print()).kind != PathKind::kMissing;
+  for (const PlannedStudent& planned : plan.students) {
+    if (!planned.is_new() || !had_folders) continue;
+    const std::string id(planned.id);
+    for (const std::string& path : {folder.student(id), folder.print_copy(id)}) {
+      if (StatusOfPath(path).kind != PathKind::kMissing)
+        StopRefused(path + " exists, but the class record roster.csv does not list " + id +
                     "; nothing was written (move it away, or add the student to roster.csv)");
     }
   }
-  // Students of the record whose making a failed run left unfinished.
-  std::vector<bool> unfinished(record.size());
-  std::size_t made_again = 0;
-  for (std::size_t i = 0; i < record.size(); ++i) {
-    // A link in place of a student's folder is left as it is, never followed.
-    const FileKind student_folder = KindOfFile(folder.student(record[i].id));
-    unfinished[i] = student_folder == FileKind::kMissing ||
-                    (student_folder == FileKind::kFolder && KindOfFile(folder.key(record[i].id)) == FileKind::kMissing);
-    made_again += unfinished[i] ? 1 : 0;
-  }
-  if (templates.empty() && new_students + made_again > 0) StopRefused(NoInstalledTemplatesMessage(folder.templates()));
-  for (int variant = 1; variant <= 3 && new_students + made_again > 0; ++variant) {
+  if (templates.empty() && plan.new_students + made_again > 0)
+    StopRefused(NoInstalledTemplatesMessage(folder.templates()));
+  for (int variant = 1; variant <= 3 && plan.new_students + made_again > 0; ++variant) {
     const std::string path = TemplatePath(templates, ProblemVariant(variant));
-    if (IsRealFolder(path))
+    const PathKind kind = StatusOfPath(path).kind;
+    if (kind == PathKind::kFolder)
       StopRefused("the template " + path + " is a folder, not a file; give the folder of "
                   "zorbi_z1.txt..zorbi_z3.txt with --templates DIR");
     if (!IsRegularFile(path))
@@ -463,64 +185,128 @@ bool TryNew(const NewOptions& options, const Roster& roster) {
                   "--templates DIR");
   }
   CheckClassFolders(folder);
+}
 
-  for (const std::string& path : {folder.root(), folder.students(), folder.print(), folder.archive()})
-    EnsureClassFolder(path);
-  // A new class: its record is made now, unless another run has made it
-  // since it was looked for.
-  if (!record_writer) {
-    record_writer.emplace(folder);
-    if (record_writer->length_at_open() != 0) {
-      record_writer->Close();
-      return false;
-    }
+void MakeClassFolders(const ClassFolder& folder, const ClassLock& lock) {
+  for (const char* name : {"students", "print", "archive"}) {
+    if (int error = MakeFolder(lock.folder(), name))
+      StopWithClassFileError({error, folder.root() + "/" + name, {kClassRecordFile, kOpCreate}});
   }
-  // The new students' rows are on the disk before any of their files is
-  // made: a run that fails later leaves them in the record, their passwords
-  // kept, and the next run makes them.
-  for (const PlannedStudent& student : planned)
-    if (!student.exists) record_writer->Add(student.student);
-  record_writer->Keep();
+}
 
-  ClassMaker maker(folder, templates);
-  for (std::size_t i = 0; i < record.size(); ++i) {
-    if (unfinished[i]) {
-      maker.Make(record[i], true);
-    } else {
-      maker.AddMadeBefore(record[i]);
+// The students made, whole; `interrupted` when an interrupt ended the
+// making between two students.
+struct Making {
+  std::size_t made_again = 0;
+  bool interrupted = false;
+};
+
+// The print page in the record's order: the students made before as their
+// print copies say, the others as they are made. An interrupt is honoured
+// between two students: the ones made so far are whole, and the rest are in
+// the record for the next run to make.
+Making MakeStudents(const ClassFolder& folder, const std::string& templates,
+                    const ClassRecord& record, const std::vector<bool>& unfinished) {
+  Making making;
+  std::vector<std::string> missing_print_copies;
+  {
+    StudentMaker maker(folder, templates);
+    // The archive's lock is waited for before the page is begun, so that an
+    // interrupt of the wait leaves nothing behind.
+    if (record.size() > unfinished.size() || std::find(unfinished.begin(), unfinished.end(), true) != unfinished.end())
+      maker.OpenArchive();
+    PrintPage page(folder);
+    for (std::size_t i = 0; i < record.size(); ++i) {
+      const StudentRow row = record.row(i);
+      const bool made_before = i < unfinished.size() && !unfinished[i];
+      if (made_before) {
+        if (!page.AddPrintCopy(record.student(i))) missing_print_copies.push_back(folder.print_copy(std::string(row.id)));
+        continue;
+      }
+      if (InterruptRequested()) {
+        making.interrupted = true;
+        break;
+      }
+      page.BeginSheet(record.student(i));
+      StudentOutcome outcome = maker.Make(row, i < unfinished.size(), page.sheet_lines());
+      page.EndSheet();
+      if (!outcome.warning.empty()) Tell("warning: " + outcome.warning);
+      if (outcome.failure) StopWithClassFileError(outcome.failure);
+      if (i < unfinished.size()) ++making.made_again;
     }
+    maker.Close();
+    page.Close();
   }
-  for (const PlannedStudent& student : planned)
-    if (!student.exists) maker.Make(student.student, false);
-  maker.Close();
-  record_writer->Close();
-  const std::size_t class_size = record.size() + new_students;
-
-  std::string said = "zorbi-class: " + std::to_string(new_students) +
-                     (new_students == 1 ? " new student made in " : " new students made in ") + folder.root() + " (" +
-                     std::to_string(planned.size() - new_students) + " were there already";
-  if (made_again > 0) said += ", " + std::to_string(made_again) + " left unfinished by an earlier run made whole";
-  WriteOutput(said + "); " + std::to_string(class_size) + " in the class\n");
-  return true;
+  for (const std::string& path : missing_print_copies)
+    Tell("warning: " + path + " is missing; print.html has a page saying so in its place");
+  return making;
 }
 
 }  // namespace
 
 int RunNewCommand(const std::vector<std::string>& arguments) {
-  NewOptions options = ParseNewOptions(arguments);
-  if (!ExistsAtAll(options.roster))
-    StopRefused(options.roster + ": no such roster file");
-  Roster roster = ParseRoster(ReadFileWhole(options.roster, 16 << 20, kRosterFile, "roster"));
-  if (roster.problems.empty() && roster.entries.empty()) StopRefused(options.roster + ": the roster names no student");
-  if (!roster.problems.empty()) {
-    for (const RosterProblem& problem : roster.problems)
-      Tell(options.roster + ":" + std::to_string(problem.line) + ": " + problem.message);
-    StopRefused("nothing was written; correct the roster and run again");
+  const std::optional<NewOptions> options = ParseNewOptions(arguments);
+  if (!options) return 0;
+  Roster roster = ReadRoster(options->roster);
+  // From here on an interrupt ends the run at a safe point, never inside a file.
+  DeferInterrupts();
+  const ClassFolder folder(options->class_dir);
+  CheckClassFolders(folder);
+  const std::string templates = TemplateFolder(*options, folder);
+  // A brand-new class: a roster that cannot be taken leaves no folder behind.
+  if (StatusOfPath(folder.root()).kind == PathKind::kMissing)
+    CheckBeforeWriting(folder, PlanOrStop(*options, roster, ClassRecord(), /*quiet=*/true), templates, 0);
+
+  // 1. The class's lock, to the end of the run, and the record under it: a
+  // second run on the class waits, then sees the students of this one.
+  const ClassLock lock(folder, LockMode::kExclusive);
+  ClassRecord record = ReadClassRecordOrStop(folder, lock);
+  if (record.torn_line() != 0)
+    Tell("note: " + folder.record() + ":" + std::to_string(record.torn_line()) +
+         ": a row cut short by an earlier run is left out; the student it named is made again");
+
+  // 2. The plan: who is there, who is new, with which id and password. Its
+  // new students go into the record, which is all that is kept of them.
+  const std::vector<bool> unfinished = UnfinishedStudents(folder, record);
+  const std::size_t unfinished_count = static_cast<std::size_t>(std::count(unfinished.begin(), unfinished.end(), true));
+  std::size_t roster_size = 0;
+  std::size_t new_students = 0;
+  {
+    StudentPlan plan = PlanOrStop(*options, roster, record);
+    CheckBeforeWriting(folder, plan, templates, unfinished_count);
+    roster_size = plan.students.size();
+    new_students = plan.new_students;
+    std::size_t cell_bytes = 0;
+    for (const PlannedStudent& planned : plan.students)
+      if (planned.is_new()) cell_bytes += planned.id.size() + planned.name().size() + planned.password.size();
+    record.Reserve(new_students, cell_bytes);
+    for (const PlannedStudent& planned : plan.students)
+      if (planned.is_new()) record.Add(planned.id, planned.name(), planned.password, planned.key, planned.variant);
   }
-  // A class that another run made meanwhile is planned again from what that
-  // run left.
-  while (!TryNew(options, roster)) {
+  roster = Roster();
+
+  // 3. The record, replaced whole with the new students' rows: a run that
+  // fails later leaves them in it, their passwords kept, and the next run
+  // makes them.
+  MakeClassFolders(folder, lock);
+  RemoveLeftOverReplacements(lock.folder());
+  if (record.added() > 0 || record.torn_line() != 0) {
+    if (ClassFileError failure = WriteClassRecord(folder, lock, record)) StopWithClassFileError(failure);
   }
+
+  // 4. Each student's files, one student at a time, and the print page.
+  const Making making = MakeStudents(folder, templates, record, unfinished);
+  if (making.interrupted) {
+    Tell("interrupted; the students made so far are whole, and the next run of zorbi-class new makes the rest");
+    return kUserInterrupt;
+  }
+
+  std::string said = "zorbi-class: " + std::to_string(new_students) +
+                     (new_students == 1 ? " new student made in " : " new students made in ") + folder.root() +
+                     " (" + std::to_string(roster_size - new_students) + " were there already";
+  if (making.made_again > 0)
+    said += ", " + std::to_string(making.made_again) + " left unfinished by an earlier run made whole";
+  WriteOutput(said + "); " + std::to_string(record.size()) + " in the class\n");
   FinishOutput();
   return 0;
 }

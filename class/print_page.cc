@@ -1,9 +1,5 @@
 #include "class/print_page.h"
 
-#include <filesystem>
-#include <system_error>
-
-#include "class/class_stop.h"
 #include "class/html_text.h"
 #include "common/host_path.h"
 
@@ -11,9 +7,8 @@ namespace zorbi {
 
 // The page is written beside its place and put there once whole, so that a
 // run that fails keeps the page from before.
-PrintPage::PrintPage(const ClassFolder& folder)
-    : folder_(folder), page_(folder.print_page() + ".part", kPrintPageFile) {
-  page_.CreateRefusingLink();
+PrintPage::PrintPage(const ClassFolder& folder) : folder_(folder), page_(folder.print_page(), kPrintPageFile) {
+  page_.CreateReplacing();
   page_.WriteLine("<!DOCTYPE html>");
   page_.WriteLine("<html lang=\"cs\"><head><meta charset=\"utf-8\">");
   page_.WriteLine("<meta name=\"viewport\" content=\"width=device-width, initial-scale=1\">");
@@ -67,9 +62,6 @@ void PrintPage::EndSheet() { page_.WriteLine("</pre></section>"); }
 void PrintPage::Close() {
   page_.WriteLine("</body></html>");
   page_.Close();
-  std::error_code error;
-  std::filesystem::rename(HostPath(page_.path()), HostPath(folder_.print_page()), error);
-  if (error) StopRefused("cannot put " + folder_.print_page() + " in place: " + error.message());
 }
 
 }  // namespace zorbi

@@ -1,5 +1,7 @@
 #include "class/sheet_matching.h"
 
+#include <algorithm>
+
 #include "class/roster.h"
 #include "class/student_id.h"
 #include "class/utf8_text.h"
@@ -7,13 +9,26 @@
 namespace zorbi {
 namespace {
 
+bool FoldedLess(std::string_view a, std::string_view b) { return IdFolding(a) < IdFolding(b); }
+
 std::string Find(const IdsOfClass& ids, std::string_view id) {
   if (id.empty()) return {};
-  auto found = ids.find(IdFolding(id));
-  return found == ids.end() ? std::string() : found->second;
+  return std::string(ids.Find(id));
 }
 
 }  // namespace
+
+IdsOfClass::IdsOfClass(std::vector<std::string_view> ids) : ids_(std::move(ids)) {
+  std::sort(ids_.begin(), ids_.end(), FoldedLess);
+}
+
+std::string_view IdsOfClass::Find(std::string_view id) const {
+  const std::string folded = IdFolding(id);
+  auto found = std::lower_bound(ids_.begin(), ids_.end(), folded,
+                                [](std::string_view a, const std::string& b) { return IdFolding(a) < b; });
+  if (found == ids_.end() || IdFolding(*found) != folded) return {};
+  return *found;
+}
 
 std::string MatchReturnedSheet(std::string_view first_line, std::string_view file_name, const IdsOfClass& ids) {
   if (std::string id = Find(ids, IdInNameLine(WithoutByteOrderMark(first_line))); !id.empty()) return id;

@@ -1,7 +1,5 @@
 #include "class/show_command.h"
 
-#include <unistd.h>
-
 #include <string_view>
 
 #include "checker/protocol_line.h"
@@ -9,7 +7,7 @@
 #include "class/class_stop.h"
 #include "class/utf8_text.h"
 #include "common/text_file.h"
-#include "common/write_all.h"
+#include "common/platform.h"
 #include "show/character_set.h"
 
 namespace zorbi {
@@ -61,11 +59,11 @@ int RunShowCommand(const std::vector<std::string>& arguments) {
     ++given;
   }
   if (given > 1) StopUsage("show", "shows one protocol at a time");
-  if (IsRealFolder(path)) StopRefused(path + ": a folder, not a protocol (give the protocol's file, zorbi_p.txt)");
+  if (IsDirectory(path)) StopRefused(path + ": a folder, not a protocol (give the protocol's file, zorbi_p.txt)");
   if (!IsRegularFile(path)) StopRefused(path + ": no such protocol (zorbi-check writes zorbi_p.txt)");
 
   const bool utf8 = DetectCharacterSet() == CharacterSet::kUtf8;
-  const bool terminal = ::isatty(STDOUT_FILENO) == 1;
+  const bool terminal = IsTerminal(1);
   const std::string mark = utf8 ? "\xE2\x96\x88" : "#";
   TextReader protocol(path, kShownProtocolFile);
   protocol.Open();

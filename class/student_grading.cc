@@ -2,19 +2,16 @@
 
 #include <string_view>
 
+#include "checker/checker_files.h"
 #include "checker/line_value.h"
 #include "checker/protocol_walk.h"
+#include "class/file_bytes.h"
 #include "class/grade_report.h"
 #include "class/utf8_text.h"
 #include "common/text_file.h"
 
 namespace zorbi {
 namespace {
-
-// The segments of the checker's three files, so that a failure reads alike.
-constexpr uint16_t kKeySegment = 0x0011;
-constexpr uint16_t kSheetSegment = 0x0012;
-constexpr uint16_t kProtocolSegment = 0x0013;
 
 // A line source that counts its lines and keeps the last lines up to its
 // first marker line: the key's head, the end of the sheet's head.
@@ -78,9 +75,26 @@ bool SameGivenValues(const HeadLines& key_head, const HeadLines& sheet_head) {
   return true;
 }
 
-// Why a file of the student's cannot be used, for the teacher.
-std::string Unusable(const std::string& path, int error) {
-  return path + ": " + (error == kErrorSymbolicLink ? std::string("a symbolic link, not followed") : HostErrorText(error));
+// Opens a file of the student's for reading; why it cannot be used, else empty.
+std::string OpenStudentFile(TextReader& reader, HostFolder folder, const std::string& name, const std::string& path,
+                            const OwnFiles& own) {
+  FileIdentity identity;
+  if (int error = reader.TryOpenRegular(folder, name, &identity)) return path + ": " + UnusableFileText(error);
+  if (!own.Which(identity).empty()) return path + ": " + own.Refusal(identity);
+  return {};
+}
+
+// What went wrong beside the answers, from how the walk went.
+void AddNotes(StudentGrade& grade, int pairs, bool same_given_values, int first_shifted_line, int not_judged,
+              const PageWords& words) {
+  if (pairs == 0) {
+    grade.notes.emplace_back(words.note_no_results);
+  } else if (!same_given_values) {
+    grade.notes.emplace_back(words.note_other_assignment);
+  }
+  if (first_shifted_line != 0)
+    grade.notes.push_back(Filled(words.note_labels_shift, {std::to_string(first_shifted_line)}));
+  if (not_judged != 0 && pairs != 0) grade.notes.push_back(Filled(words.note_not_judged, {std::to_string(not_judged)}));
 }
 
 }  // namespace
@@ -91,23 +105,23 @@ void HeadLines::Add(const std::string& line) {
   if (size_ < kKept) ++size_;
 }
 
-StudentGrade StudentGrader::Grade(const ClassFolder& folder, const Student& student, const std::string& sheet_path) {
+StudentGrade StudentGrader::Grade(const ClassFolder& folder, HostFolder student_folder, const Student& student,
+                                  const SheetPlace& sheet_place, const std::string& protocol_name,
+                                  const OwnFiles& own) {
   StudentGrade grade;
-  // Nothing in the student's folder is opened through a link: a key that
-  // leads elsewhere would copy that file into the protocol and the report.
-  TextReader key_file(folder.key(student.id), kKeySegment);
-  TextReader sheet_file(sheet_path, kSheetSegment);
-  TextWriter protocol(folder.protocol(student.id), kProtocolSegment);
-  if (int error = key_file.TryOpen(true)) {
-    grade.left_out = Unusable(folder.key(student.id), error);
-    return grade;
-  }
-  if (int error = sheet_file.TryOpen(true)) {
-    grade.left_out = Unusable(sheet_path, error);
-    return grade;
-  }
-  if (int error = protocol.TryCreateRefusingLink()) {
-    grade.left_out = Unusable(folder.protocol(student.id), error);
+  // Nothing in the student's folder is opened through a link, and none of
+  // the class's own files: a key that is the record would copy every
+  // password into the protocol and the report.
+  const std::string key_path = folder.key(student.id);
+  TextReader key_file(key_path, kKeySegment);
+  TextReader sheet_file(sheet_place.path, kSheetSegment);
+  TextWriter protocol(folder.student(student.id) + "/" + protocol_name, kProtocolSegment);
+  grade.left_out = OpenStudentFile(key_file, student_folder, kKeyFileName, key_path, own);
+  if (grade.left_out.empty() && (sheet_place.bytes == nullptr || !sheet_file.OpenBytes(*sheet_place.bytes)))
+    grade.left_out = OpenStudentFile(sheet_file, sheet_place.folder, sheet_place.name, sheet_place.path, own);
+  if (!grade.left_out.empty()) return grade;
+  if (int error = protocol.TryCreateNew(student_folder, protocol_name)) {
+    grade.left_out = folder.protocol(student.id) + ": " + UnusableFileText(error);
     return grade;
   }
   LineSink& report = report_;
@@ -134,50 +148,44 @@ StudentGrade StudentGrader::Grade(const ClassFolder& folder, const Student& stud
       WriteReportLine(report, pair.protocol_line);
       return;
     }
-    ResultExplanation why = ExplainResult(key_line, sheet_line, pair.key, pair.sheet, pair.accepted);
-    WriteResultRow(results_, student.id, why, pair.accepted, row_);
+    ResultExplanation why = ExplainResult(key_line, sheet_line, pair.key, pair.sheet, pair.accepted, *words_);
+    WriteResultRow(results_, student.id, why, pair.accepted, row_, *words_);
+    grade.results.push_back({std::string(why.label), std::string(why.student_text), pair.accepted, why.reason});
     ++grade.total;
     if (pair.accepted) {
       ++grade.accepted;
-      WriteReportLine(report, pair.protocol_line);
+      WriteReportLine(report, pair.protocol_line, why.reason);
     } else {
       grade.wrong_labels.emplace_back(why.label);
-      WriteMarkedReportLine(report, pair.protocol_line, why);
+      WriteMarkedReportLine(report, pair.protocol_line, why, *words_);
     }
   };
   WriteProtocol(key, sheet, protocol, on_pair);
   if (pairs == 0) write_key_head();
 
-  // The key's results that no line of the sheet met.
-  int not_judged = 0;
-  if (key.marker_seen()) {
-    while (!key_results_ended && !key_file.AtEnd()) {
-      key_file.ReadLine(line_);
-      if (ContainsMarkerProbe(line_)) break;
-      ResultExplanation why = ExplainResult(line_, "", false);
-      why.reason = kNotJudged;
-      WriteResultRow(results_, student.id, why, false, row_);
-      WriteMarkedReportLine(report, "", why);
-      grade.wrong_labels.emplace_back(why.label);
-      ++grade.total;
-      ++not_judged;
-    }
-  }
+  const int not_judged = key.marker_seen() && !key_results_ended ? WriteResultsNotJudged(key_file, student, grade) : 0;
   sheet_file.Close();
   key_file.Close();
   protocol.Close();
-
-  if (pairs == 0) {
-    grade.notes.push_back("no result section: the sheet has no line of plus signs, nothing was judged");
-  } else if (!SameGivenValues(key.head(), sheet.head())) {
-    grade.notes.push_back("the given values differ from the key's: a sheet of another assignment?");
-  }
-  if (first_shifted_line != 0)
-    grade.notes.push_back("the labels differ from the key's from sheet line " + std::to_string(first_shifted_line) +
-                          " on: lines added or removed?");
-  if (not_judged != 0 && pairs != 0)
-    grade.notes.push_back(std::to_string(not_judged) + " results not judged: the sheet's result section is shorter");
+  AddNotes(grade, pairs, pairs != 0 && SameGivenValues(key.head(), sheet.head()), first_shifted_line, not_judged, *words_);
   return grade;
+}
+
+int StudentGrader::WriteResultsNotJudged(TextReader& key_file, const Student& student, StudentGrade& grade) {
+  int not_judged = 0;
+  while (!key_file.AtEnd()) {
+    key_file.ReadLine(line_);
+    if (ContainsMarkerProbe(line_)) break;
+    ResultExplanation why = ExplainResult(line_, "", false, *words_);
+    why.reason = words_->not_judged;
+    WriteResultRow(results_, student.id, why, false, row_, *words_);
+    WriteMarkedReportLine(report_, "", why, *words_);
+    grade.results.push_back({std::string(why.label), {}, false, why.reason});
+    grade.wrong_labels.emplace_back(why.label);
+    ++grade.total;
+    ++not_judged;
+  }
+  return not_judged;
 }
 
 }  // namespace zorbi

@@ -9,10 +9,24 @@
 #include <vector>
 
 #include "class/class_folder.h"
+#include "class/own_files.h"
 #include "class/result_explanation.h"
+#include "class/student_feedback.h"
 #include "common/line_sink.h"
+#include "common/platform.h"
+#include "common/text_file.h"
 
 namespace zorbi {
+
+// Where the sheet to judge lies: the file `name` of `folder` (the student's
+// folder, or kNoFolder with a path), shown as `path`; or its bytes, read
+// before (and checked as the file would be), so that it is read once.
+struct SheetPlace {
+  HostFolder folder = kNoFolder;
+  std::string name;
+  std::string path;
+  const std::string* bytes = nullptr;
+};
 
 struct StudentGrade {
   std::string left_out;  // why the student was left out, nothing written; empty when judged
@@ -20,6 +34,7 @@ struct StudentGrade {
   int total = 0;
   std::vector<std::string> notes;         // what went wrong beside the answers
   std::vector<std::string> wrong_labels;  // the results that are not accepted
+  std::vector<FeedbackLine> results;      // every result, for his feedback
 };
 
 // The last lines in front of a file's first marker line, in room kept from
@@ -50,16 +65,27 @@ class StudentGrader {
   // line, marked and explained where wrong, to the report's sections in `report`.
   StudentGrader(LineSink& results, LineSink& report) : results_(results), report_(report) {}
 
-  // Writes students/<id>/zorbi_p.txt from the student's key and `sheet_path`
-  // through the checker's own walk, behind the beginning of the student's
-  // report section, and returns the counts. When the key, the sheet or the
-  // protocol cannot be opened (a symbolic link in its place is never
-  // followed), nothing is written and `left_out` says why.
-  StudentGrade Grade(const ClassFolder& folder, const Student& student, const std::string& sheet_path);
+  // The words of the tables, the report and the reasons (English until set).
+  void SetWords(const PageWords& words) { words_ = &words; }
+
+  // Writes the protocol from the student's key (in `student_folder`, his
+  // folder held open) and `sheet` through the checker's own walk into the
+  // new file `protocol_name` of his folder, behind the beginning of his
+  // report section, and returns the counts. When the key or the sheet
+  // cannot be used (no regular file, a symbolic link, one of the class's
+  // own files under another name) or the protocol cannot be made, nothing
+  // is written and `left_out` says why.
+  StudentGrade Grade(const ClassFolder& folder, HostFolder student_folder, const Student& student,
+                     const SheetPlace& sheet, const std::string& protocol_name, const OwnFiles& own);
 
  private:
+  // The key's results that no line of the sheet met, up to the key's
+  // closing marker line; how many.
+  int WriteResultsNotJudged(TextReader& key_file, const Student& student, StudentGrade& grade);
+
   LineSink& results_;
   LineSink& report_;
+  const PageWords* words_ = &WordsFor(PageLanguage::kEnglish);
   HeadLines key_head_;
   HeadLines sheet_head_;
   std::string line_;  // a key line behind the walk

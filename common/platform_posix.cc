@@ -49,11 +49,18 @@ int OpenRetrying(const std::string& path, int flags, HostFile* file) {
 }
 
 // Takes back the O_NONBLOCK of an opening that was not to block: reads and
-// writes of a regular file wait for the disk as usual.
+// writes of a regular file wait for the disk as usual. Linux ignores the
+// flag for regular files (on every file system), so there the two calls of
+// every opening are saved.
 int ClearNonBlocking(HostFile file) {
+#if defined(__linux__)
+  (void)file;
+  return 0;
+#else
   const int flags = ::fcntl(Descriptor(file), F_GETFL);
   if (flags < 0) return errno;
   return ::fcntl(Descriptor(file), F_SETFL, flags & ~O_NONBLOCK) == 0 ? 0 : errno;
+#endif
 }
 
 int WaitForLock(HostFile file, LockMode mode, const std::function<void(std::uint64_t holder)>& on_wait);
@@ -90,16 +97,18 @@ int CreateFileRefusingLink(const std::string& path, HostFile* file) {
   // that no FIFO or device is opened at all; the opening then checks again
   // what it got, and empties the file only once it is known to be a regular
   // file of one name.
+  *file = kNoFile;
   struct stat before;
   if (::lstat(path.c_str(), &before) == 0) {
-    if (S_ISLNK(before.st_mode)) return *file = kNoFile, kErrorSymbolicLink;
-    if (!S_ISREG(before.st_mode) && !S_ISDIR(before.st_mode)) return *file = kNoFile, kErrorNotRegularFile;
+    if (S_ISLNK(before.st_mode)) return kErrorSymbolicLink;
+    if (!S_ISREG(before.st_mode) && !S_ISDIR(before.st_mode)) return kErrorNotRegularFile;
   }
   int error = OpenRetrying(path, O_WRONLY | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY, file);
-  // The host says ELOOP both for a link at the end of the path and for a
-  // loop of links before it; only the first is a link in the file's place.
-  // A FIFO put there since the look says ENXIO when nobody reads it.
-  if (error == ELOOP || error == ENXIO) {
+  // The host says ELOOP (EMLINK on FreeBSD) both for a link at the end of
+  // the path and for a loop of links before it; only the first is a link in
+  // the file's place. A FIFO put there since the look says ENXIO when nobody
+  // reads it.
+  if (error == ELOOP || error == EMLINK || error == ENXIO) {
     struct stat info;
     if (::lstat(path.c_str(), &info) == 0) {
       if (S_ISLNK(info.st_mode)) return kErrorSymbolicLink;
@@ -115,7 +124,8 @@ int CreateFileRefusingLink(const std::string& path, HostFile* file) {
     *file = kNoFile;
     return S_ISREG(info.st_mode) ? kErrorHardLink : kErrorNotRegularFile;
   }
-  if (::ftruncate(Descriptor(*file), 0) != 0) return errno;
+  // A file that is already empty (most often one just made) needs no cut.
+  if (info.st_size != 0 && ::ftruncate(Descriptor(*file), 0) != 0) return errno;
   return ClearNonBlocking(*file);
 }
 
@@ -426,15 +436,17 @@ int ListOpenFolder(int fd, std::vector<FolderEntry>* entries) {
 }  // namespace
 
 int ListFolder(const std::string& path, std::vector<FolderEntry>* entries) {
+  entries->clear();
   int fd;
-  if (int error = OpenAtRetrying(kNoFolder, path, O_RDONLY | O_DIRECTORY, &fd)) return entries->clear(), error;
+  if (int error = OpenAtRetrying(kNoFolder, path, O_RDONLY | O_DIRECTORY, &fd)) return error;
   return ListOpenFolder(fd, entries);
 }
 
 int ListFolder(HostFolder folder, std::vector<FolderEntry>* entries) {
+  entries->clear();
   // A descriptor of its own, for the listing's own position and its close.
   int fd;
-  if (int error = OpenAtRetrying(folder, ".", O_RDONLY | O_DIRECTORY, &fd)) return entries->clear(), error;
+  if (int error = OpenAtRetrying(folder, ".", O_RDONLY | O_DIRECTORY, &fd)) return error;
   return ListOpenFolder(fd, entries);
 }
 
@@ -470,8 +482,12 @@ void OnDeferredInterrupt(int signal_number) {
     lock_wait.armed = 0;
     siglongjmp(lock_wait.jump, 1);
   }
+  // Passed on only to another thread: the waiter itself, not yet or no
+  // longer within the jump's reach, finds the note at its next look.
   const int saved_errno = errno;
-  if (lock_waiter_known.load()) ::pthread_kill(lock_waiter, signal_number);
+  if (lock_waiter_known.load() && ::pthread_equal(lock_waiter, ::pthread_self()) == 0) {
+    ::pthread_kill(lock_waiter, signal_number);
+  }
   errno = saved_errno;
 }
 

@@ -128,8 +128,23 @@ int TextReader::TryOpen(bool refuse_link) {
   return refuse_link ? OpenFileForReadingRefusingLink(path_, &file_) : OpenFileForReading(path_, &file_);
 }
 
+int TextReader::TryOpenRegular(HostFolder folder, const std::string& name, FileIdentity* identity) {
+  begin_ = end_ = 0;
+  return OpenRegularFileForReading(folder, name, &file_, identity);
+}
+
+bool TextReader::OpenBytes(std::string_view bytes) {
+  if (bytes.size() > kBufferSize) return false;
+  std::memcpy(buffer_.get(), bytes.data(), bytes.size());
+  begin_ = 0;
+  end_ = bytes.size();
+  from_bytes_ = true;
+  return true;
+}
+
 bool TextReader::Fill(uint16_t operation) {
   if (begin_ < end_) return true;
+  if (from_bytes_) return false;
   std::size_t got;
   if (int error = ReadFromFile(file_, buffer_.get(), kBufferSize, &got)) Fail(error, operation);
   begin_ = 0;
@@ -168,6 +183,10 @@ void TextReader::ReadLine(std::string& line) {
 }
 
 void TextReader::Close() {
+  if (from_bytes_) {
+    from_bytes_ = false;
+    return;
+  }
   HostFile file = file_;
   file_ = kNoFile;
   if (int error = CloseFile(file)) Fail(error, kOpClose);
@@ -198,6 +217,11 @@ void TextWriter::CreateRefusingLink() {
 int TextWriter::TryCreateRefusingLink() {
   used_ = 0;
   return CreateFileRefusingLink(path_, &file_);
+}
+
+int TextWriter::TryCreateNew(HostFolder folder, const std::string& name) {
+  used_ = 0;
+  return CreateNewFile(folder, name, &file_);
 }
 
 void TextWriter::CreateReplacing() {
@@ -240,7 +264,7 @@ void TextWriter::OpenAppendOrCreate() {
   PendingEntries().push_back({this, file_, end});
   // A file whose last line has no line end (a run was killed while writing,
   // an editor left it so) gets one, so that the entry starts on a line of its own.
-  if (end > read_start && !IsLineEnd(tail[end - read_start - 1])) WriteBytes("\r\n");
+  if (end > read_start && !IsLineEnd(tail[end - read_start - 1])) WriteBytes(kLineEnd);
 }
 
 bool TextWriter::ReadBack(std::size_t limit, std::string& bytes) {
@@ -288,7 +312,7 @@ void TextWriter::WriteLine(std::string_view text) {
     return;
   }
   WriteBytes(text);
-  WriteBytes("\r\n");
+  WriteBytes(kLineEnd);
 }
 
 void TextWriter::Close() {
@@ -309,6 +333,10 @@ void TextWriter::Close() {
     path_ = std::move(replaced_path_);
     replaced_path_.clear();
   }
+}
+
+void StopOnHostError(int error, const std::string& path, FailureSite site) {
+  StopOnFileFailure(error, path, site.segment, site.offset);
 }
 
 }  // namespace zorbi

@@ -15,6 +15,7 @@
 #include <string>
 #include <string_view>
 
+#include "common/failure_stop.h"
 #include "common/line_sink.h"
 #include "common/platform.h"
 
@@ -22,6 +23,8 @@ namespace zorbi {
 
 inline constexpr std::size_t kMaxLineLength = 255;
 inline constexpr char kCtrlZ = 0x1A;
+// What every written line ends with.
+inline constexpr std::string_view kLineEnd = "\r\n";
 
 // The offsets of the failure site: which operation failed.
 enum FileOperation : uint16_t {
@@ -50,6 +53,14 @@ class TextReader {
   // refused (kErrorSymbolicLink) and not followed: for files that someone
   // else put there.
   int TryOpen(bool refuse_link);
+  // Opens the file `name` of `folder` when it is a regular file, as
+  // OpenRegularFileForReading does (no link followed, never blocking), and
+  // returns 0, else the error without stopping; `identity` (may be null)
+  // receives which file it is.
+  int TryOpenRegular(HostFolder folder, const std::string& name, FileIdentity* identity);
+  // Reads `bytes`, a file's content read before, by the same rules instead
+  // of a file; false (nothing changed) when they are more than one buffer.
+  bool OpenBytes(std::string_view bytes);
   // True at the physical end and in front of a Ctrl-Z.
   bool AtEnd();
   // Reads one line (its first 255 characters); at the end of the file an empty line.
@@ -69,6 +80,7 @@ class TextReader {
   std::unique_ptr<char[]> buffer_;
   std::size_t begin_ = 0;
   std::size_t end_ = 0;
+  bool from_bytes_ = false;  // OpenBytes: the buffer holds the whole content
 };
 
 // A text file opened for writing. Output is buffered; a failed write stops the
@@ -88,6 +100,9 @@ class TextWriter final : public LineSink {
   // As CreateRefusingLink, but returns 0, else the host's error
   // (kErrorSymbolicLink for the link) without stopping.
   int TryCreateRefusingLink();
+  // A new file `name` in `folder` (CreateNewFile: an existing one is an
+  // error, nothing followed); returns 0, else the error without stopping.
+  int TryCreateNew(HostFolder folder, const std::string& name);
   // A new file beside the file's place, `<path>.new` (a symbolic link there
   // refused), that Close renames into the place: until then a file of that
   // name stays as it was, and a run that fails leaves it so.
@@ -133,6 +148,22 @@ class TextWriter final : public LineSink {
   std::size_t used_ = 0;
   std::int64_t length_at_open_ = 0;
   std::int64_t end_ = 0;  // where the passed lines end in a file opened for appending
+};
+
+// The failure stop for a failed operation on `path`, with the host's error
+// in words and the entries begun in files opened for appending taken back,
+// as for a failure of a TextReader or TextWriter.
+[[noreturn]] void StopOnHostError(int error, const std::string& path, FailureSite site);
+
+// Lines collected as the bytes a TextWriter writes for them, for a caller
+// that writes them to several places or compares them.
+class LineBytes final : public LineSink {
+ public:
+  void WriteLine(std::string_view text) override {
+    bytes.append(text);
+    bytes.append(kLineEnd);
+  }
+  std::string bytes;
 };
 
 }  // namespace zorbi

@@ -26,4 +26,8 @@ struct Assignment {
 Assignment ComposeAssignment(uint16_t key, const CommandLine& command_line,
                              WorkingQuantities* working = nullptr);
 
+// The same assignment for a caller that names its files itself: `files` is
+// left empty, the variant, inputs and results are those ComposeAssignment makes.
+Assignment DrawAssignment(uint16_t key, WorkingQuantities* working = nullptr);
+
 }  // namespace zorbi

@@ -29,6 +29,10 @@ struct OutputFileSet {
   std::string solution_v;     // prefix3 + "zorbi_v.dat"
 };
 
+// The name of the variant's template, zorbi_z1.txt..zorbi_z3.txt, in front
+// of which a run puts its prefix.
+std::string TemplateName(ProblemVariant variant);
+
 // Names the files of the run from arguments 2 to 4 (each prefix put in front
 // of its file name unchanged), then seeds `random` with the key again. Touches
 // no file.

@@ -1,6 +1,7 @@
 #include "web/class_access.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <chrono>
 #include <cstdio>
@@ -8,7 +9,10 @@
 #include <filesystem>
 #include <mutex>
 
+#include "class/class_record.h"
 #include "class/csv.h"
+#include "class/kept_sheets.h"
+#include "class/own_files.h"
 #include "class/student_grading.h"
 #include "class/student_id.h"
 #include "common/line_sink.h"
@@ -25,8 +29,7 @@ constexpr std::size_t kLargestFile = 16 << 20;
 constexpr std::size_t kLongestAnswer = 40;
 constexpr std::string_view kMarker = "+++++++++++++";
 constexpr std::string_view kBlankField = "          ";
-// More kept sheets than any student sends; the count stops there.
-constexpr int kMostKept = 100000;
+
 
 class CollectedLines final : public LineSink {
  public:
@@ -61,22 +64,6 @@ int ReadWhole(const std::string& path, std::string* bytes) {
 }
 
 std::string Problem(int error) { return HostErrorText(error); }
-
-std::string ArrivalTime(const std::string& path) {
-  std::error_code error;
-  const auto written = std::filesystem::last_write_time(path, error);
-  if (error) return {};
-  const std::time_t seconds = std::chrono::system_clock::to_time_t(
-      std::chrono::time_point_cast<std::chrono::system_clock::duration>(std::chrono::file_clock::to_sys(written)));
-  // The C library's one broken-down time, taken under a lock.
-  static std::mutex local_time;
-  std::lock_guard lock(local_time);
-  const std::tm* parts = std::localtime(&seconds);
-  if (parts == nullptr) return {};
-  char text[32];
-  std::strftime(text, sizeof text, "%Y-%m-%d %H:%M", parts);
-  return text;
-}
 
 }  // namespace
 
@@ -132,7 +119,16 @@ FilledSheet FillSheet(std::string_view sheet, ProblemVariant variant, const std:
 
 std::vector<Student> ClassAccess::Students() {
   std::shared_lock lock(lock_);
-  return ReadClassRecord(folder_);
+  ClassFileError failure;
+  ClassLock held(folder_, LockMode::kShared, &failure);
+  ClassRecord record;
+  std::vector<Student> students;
+  // A record that cannot be read (a teacher's edit gone wrong) signs nobody
+  // in until it reads again; the server goes on.
+  if (failure || ReadClassRecord(folder_, held, &record)) return students;
+  students.reserve(record.size());
+  for (std::size_t i = 0; i < record.size(); ++i) students.push_back(record.student(i));
+  return students;
 }
 
 std::optional<Student> ClassAccess::StudentById(std::string_view id) {
@@ -165,76 +161,90 @@ std::optional<std::string> ClassAccess::SheetText(const Student& student, std::s
   return bytes;
 }
 
-std::string ClassAccess::KeptName(const Student& student, int number) const {
-  return std::filesystem::path(folder_.kept_sheet(student.id, number)).filename().string();
-}
-
-int ClassAccess::KeptCountUnlocked(const Student& student) {
-  int number = 0;
-  while (number < kMostKept && StatusOfPath(folder_.kept_sheet(student.id, number + 1)).kind != PathKind::kMissing)
-    ++number;
-  return number;
-}
-
-std::mutex& ClassAccess::StudentLock(const Student& student) {
-  return student_locks_[std::hash<std::string>{}(student.id) % student_locks_.size()];
+std::vector<ClassAccess::Arrival> ClassAccess::Arrivals(const Student& student) {
+  // The kept sheets' table (kept_sheets.h): number, arrived, ...
+  std::vector<Arrival> arrivals;
+  std::string bytes;
+  if (ReadWhole(folder_.kept_sheets(student.id) + "/arrivals.csv", &bytes) != 0) return arrivals;
+  const CsvParse table = ParseCsv(bytes, ',');
+  for (std::size_t i = 1; i < table.records.size(); ++i) {
+    const std::vector<std::string>& cells = table.records[i].fields;
+    if (cells.size() < 2) continue;
+    int number = 0;
+    for (char c : cells[0]) number = c >= '0' && c <= '9' ? number * 10 + (c - '0') : -1 << 20;
+    std::string arrived = cells[1].substr(0, 16);
+    if (arrived.size() == 16 && arrived[10] == 'T') arrived[10] = ' ';
+    if (number > 0) arrivals.push_back({number, arrived});
+  }
+  return arrivals;
 }
 
 int ClassAccess::KeptCount(const Student& student) {
   std::shared_lock lock(lock_);
-  std::lock_guard his(StudentLock(student));
-  return KeptCountUnlocked(student);
+  ClassFileError failure;
+  ClassLock held(folder_, LockMode::kShared, &failure);
+  return static_cast<int>(Arrivals(student).size());
 }
 
 std::string ClassAccess::LastArrival(const Student& student) {
-  const int kept = KeptCount(student);
-  return kept > 0 ? ArrivalTime(folder_.kept_sheet(student.id, kept)) : std::string();
+  std::shared_lock lock(lock_);
+  ClassFileError failure;
+  ClassLock held(folder_, LockMode::kShared, &failure);
+  const std::vector<Arrival> arrivals = Arrivals(student);
+  return arrivals.empty() ? std::string() : arrivals.back().arrived;
 }
 
 bool ClassAccess::Submit(const Student& student, std::string_view sheet, Attempt* attempt, std::string* error) {
   std::shared_lock lock(lock_);
-  std::lock_guard his(StudentLock(student));
-  std::error_code made;
-  {
-    // Made once, by whichever student comes first.
-    static std::mutex making;
-    std::lock_guard first(making);
-    std::filesystem::create_directory(folder_.returned(), made);
-  }
-  int failed = StatusOfPath(folder_.returned()).kind == PathKind::kFolder ? 0 : ENOTDIR;
-  const int number = KeptCountUnlocked(student) + 1;
-  const std::string kept = folder_.kept_sheet(student.id, number);
-  // Written beside its place and renamed in once on the disk, so that no
-  // reader ever sees half of it.
-  const std::string part = folder_.returned() + "/.web-" + std::to_string(number) + "-" + KeptName(student, number);
-  HostFile file = kNoFile;
-  if (failed == 0) failed = CreateFileRefusingLink(part, &file);
-  if (failed == 0) failed = WriteToFile(file, sheet.data(), sheet.size());
-  if (failed == 0) failed = FlushFileToDisk(file);
-  if (file != kNoFile) {
-    const int closed = CloseFile(file);
-    if (failed == 0) failed = closed;
-  }
-  if (failed == 0) failed = RenameFileOver(part, kept);
-  if (failed != 0) {
-    std::error_code ignored;
-    std::filesystem::remove(part, ignored);
-    *error = Problem(failed);
+  ClassFileError failure;
+  ClassLock held(folder_, LockMode::kExclusive, &failure);
+  if (failure) {
+    *error = HostErrorText(failure.error);
     return false;
   }
-  *attempt = GradeKept(student, number);
+  // Kept as grade keeps a returned sheet: numbered in its student's folder
+  // under returned/, its arrival noted, on the disk before this returns.
+  const GradingStamp stamp = StampOfThisGrading();
+  KeepReturnedSheet(folder_, student.id, sheet, "web", stamp);
+  const KeptSheets kept = KeptSheetsOf(folder_, student.id, stamp);
+  // On the disk, not only with the host, before the page says "kept".
+  HostFile file = kNoFile;
+  int stored = OpenRegularFileForReading(kNoFolder, folder_.kept_sheet(student.id, kept.number_now), &file, nullptr);
+  if (stored == 0) stored = FlushFileToDisk(file);
+  if (file != kNoFile) CloseFile(file);
+  if (stored != 0) {
+    *error = HostErrorText(stored);
+    return false;
+  }
+  *attempt = GradeKept(held, student, {kept.number_now, stamp.arrived.substr(0, 16)}, true);
+  attempt->arrived[10] = ' ';
+  // Every submission is an attempt, also one with the bytes of an earlier one.
+  attempt->number = static_cast<int>(Arrivals(student).size());
   return true;
 }
 
-Attempt ClassAccess::GradeKept(const Student& student, int number) {
+Attempt ClassAccess::GradeKept(const ClassLock& lock, const Student& student, const Arrival& arrival,
+                               bool keep_protocol) {
   Attempt attempt;
-  attempt.number = number;
-  const std::string path = folder_.kept_sheet(student.id, number);
-  attempt.arrived = ArrivalTime(path);
+  attempt.number = arrival.number;
+  attempt.arrived = arrival.arrived;
+  const std::string path = folder_.kept_sheet(student.id, arrival.number);
+  HostFolder student_folder = kNoFolder;
+  if (int failed = OpenFolder(folder_.student(student.id), &student_folder)) {
+    attempt.left_out = folder_.student(student.id) + ": " + HostErrorText(failed);
+    return attempt;
+  }
+  // The protocol is written beside its place and put there when whole.
+  static std::atomic<unsigned> counter{0};
+  const std::string part = "zorbi_p.txt." + std::to_string(ProcessId()) + "-" + std::to_string(++counter) + ".new";
   CollectedLines results;
   CollectedLines report;
   StudentGrader grader(results, report);
-  const StudentGrade grade = grader.Grade(folder_, student, path);
+  const OwnFiles own(folder_, lock);
+  const StudentGrade grade = grader.Grade(folder_, student_folder, student, {kNoFolder, path, path}, part, own);
+  if (keep_protocol && grade.left_out.empty()) RenameInFolder(student_folder, part, "zorbi_p.txt");
+  RemoveFile(student_folder, part);
+  CloseFolder(student_folder);
   if (!grade.left_out.empty()) {
     attempt.left_out = grade.left_out;
     return attempt;
@@ -256,11 +266,16 @@ Attempt ClassAccess::GradeKept(const Student& student, int number) {
 
 std::vector<Attempt> ClassAccess::Attempts(const Student& student) {
   std::shared_lock lock(lock_);
-  std::lock_guard his(StudentLock(student));
+  // A reader: what each attempt got, its protocol not kept (the newest's is
+  // in place since its submission).
+  ClassFileError failure;
+  ClassLock held(folder_, LockMode::kShared, &failure);
   std::vector<Attempt> attempts;
-  const int count = KeptCountUnlocked(student);
-  // The newest last, so that the protocol left is the newest's, as grade leaves it.
-  for (int number = 1; number <= count; ++number) attempts.push_back(GradeKept(student, number));
+  if (failure) return attempts;
+  for (const Arrival& arrival : Arrivals(student)) {
+    attempts.push_back(GradeKept(held, student, arrival, false));
+    attempts.back().number = static_cast<int>(attempts.size());
+  }
   return attempts;
 }
 
@@ -281,6 +296,8 @@ bool ClassAccess::GradeClass(std::string* error) {
 
 std::optional<std::string> ClassAccess::ClassFile(const std::string& path, std::string* error) {
   std::shared_lock lock(lock_);
+  ClassFileError failure;
+  ClassLock held(folder_, LockMode::kShared, &failure);
   std::string bytes;
   if (int failed = ReadWhole(path, &bytes)) {
     *error = Problem(failed);

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "class/class_folder.h"
+#include "class/class_lock.h"
 #include "generator/problem_variant.h"
 
 namespace zorbi {
@@ -45,7 +46,7 @@ struct ResultMark {
 // One kept sheet of a student and its grading.
 struct Attempt {
   int number = 0;
-  std::string arrived;  // "YYYY-MM-DD HH:MM" local time; empty when unknown
+  std::string arrived;  // "YYYY-MM-DD HH:MM" UTC
   bool judged = false;
   std::string left_out;  // why not judged
   int accepted = 0;
@@ -65,9 +66,9 @@ class ClassAccess {
 
   // The student's sheet as it was handed out; nullopt with `error` set.
   std::optional<std::string> SheetText(const Student& student, std::string* error);
-  // How many sheets of the student are kept.
+  // How many sheets of the student arrived.
   int KeptCount(const Student& student);
-  // When his last sheet arrived ("YYYY-MM-DD HH:MM"); empty when none did.
+  // When his last sheet arrived (UTC, "YYYY-MM-DD HH:MM"); empty when none did.
   std::string LastArrival(const Student& student);
   // Keeps `sheet` as the student's next kept sheet, on the disk before this
   // returns, and grades it. False with `error` (a full disk) when it was not kept.
@@ -81,20 +82,21 @@ class ClassAccess {
   std::optional<std::string> ClassFile(const std::string& path, std::string* error);
 
  private:
-  std::string KeptName(const Student& student, int number) const;
-  int KeptCountUnlocked(const Student& student);
-  Attempt GradeKept(const Student& student, int number);
-
-  std::mutex& StudentLock(const Student& student);
+  struct Arrival {
+    int number;
+    std::string arrived;
+  };
+  // The student's arrivals, a row each (a sheet given again with the same
+  // bytes arrives again under its number).
+  std::vector<Arrival> Arrivals(const Student& student);
+  // Grades his kept sheet of `arrival`; `keep_protocol` puts its protocol in place.
+  Attempt GradeKept(const ClassLock& lock, const Student& student, const Arrival& arrival, bool keep_protocol);
 
   ClassFolder folder_;
-  // In front of the class's host lock, for the requests of this process:
-  // shared by those that touch one student's files, exclusive for a
-  // grading of the whole class.
+  // Beside the class's lock (which this process's requests take in turn as
+  // other programs do): exclusive while the grading of the whole class runs
+  // as its own program.
   std::shared_mutex lock_;
-  // One student's kept sheets and protocol are changed by one request at a
-  // time; students of different locks go on at once.
-  std::array<std::mutex, 64> student_locks_;
 };
 
 }  // namespace zorbi

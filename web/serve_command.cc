@@ -10,6 +10,8 @@
 
 #include "class/access_code.h"
 #include "class/class_folder.h"
+#include "class/class_lock.h"
+#include "class/class_record.h"
 #include "class/class_stop.h"
 #include "class/csv.h"
 #include "class/print_page.h"
@@ -136,40 +138,17 @@ ServeOptions ParseServeOptions(const std::vector<std::string>& arguments) {
 // with each code beside its sheet; a class that has every code is left as
 // it is. Returns how many got one.
 int EnsureAccessCodes(const ClassFolder& folder) {
-  std::vector<Student> students;
-  bool has_column = false;
-  {
-    // Under the record's lock, so that no `new` adds rows meanwhile.
-    ClassRecordWriter record(folder);
-    students = record.ReadStudents();
-    std::ifstream head(folder.record(), std::ios::binary);
-    std::string first;
-    std::getline(head, first);
-    has_column = first.find("code") != std::string::npos;
-    int missing = 0;
-    for (Student& student : students)
-      if (student.code.empty()) {
-        student.code = NewAccessCode();
-        ++missing;
-      }
-    if (missing == 0 && has_column) {
-      record.Close();
-      return 0;
-    }
-    TextWriter rewritten(folder.record(), kClassRecordFile);
-    rewritten.CreateReplacing();
-    rewritten.WriteLine(CsvLine({"id", "name", "password", "key", "variant", "code"}));
-    for (const Student& student : students)
-      rewritten.WriteLine(CsvLine({student.id, student.name, student.password, std::to_string(student.key),
-                                   std::to_string(static_cast<int>(student.variant)), student.code}));
-    rewritten.Close();
-    // The print page again, each code beside its sheet.
-    PrintPage page(folder);
-    for (const Student& student : students) page.AddPrintCopy(student);
-    page.Close();
-    record.Close();
-    return missing;
-  }
+  // Under the class's lock, so that no `new` or `grade` goes on meanwhile.
+  ClassLock lock(folder, LockMode::kExclusive);
+  ClassRecord record = ReadClassRecordOrStop(folder, lock);
+  const int given = record.GiveCodes();
+  if (given == 0) return 0;
+  if (ClassFileError failure = WriteClassRecord(folder, lock, record)) StopWithClassFileError(failure);
+  // The print page again, each code beside its sheet.
+  PrintPage page(folder);
+  for (std::size_t i = 0; i < record.size(); ++i) page.AddPrintCopy(record.student(i));
+  page.Close();
+  return given;
 }
 
 void RequireClass(const ClassFolder& folder, std::string_view command) {

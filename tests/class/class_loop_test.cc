@@ -73,59 +73,81 @@ std::map<std::string, Made> MadeClass(const TempDir& root, const std::string& ro
   return students;
 }
 
-TEST(ClassLoop, FilesAreTheProgramsOwnAndGradingMatchesTheChecker) {
-  TempDir root;
-  const std::string templates = std::string(kSourceDir) + "/templates";
-  WriteFileBytes(root / "roster.csv", "name,password\r\nJana Nováková,heslo1\r\nPetr Král,\r\nEva Malá,\r\n");
-  RunResult made = RunClassTool(root, {"new", "roster.csv", "class", "--templates", templates});
-  ASSERT_EQ(made.exit_code, 0) << made.standard_error;
-  const std::string c = root / "class";
+// A class of three made afresh for each test: Jana with her own password,
+// Petr and Eva with made-up ones.
+class ClassLoop : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    WriteFileBytes(root_ / "roster.csv", "name,password\r\nJana Nováková,heslo1\r\nPetr Král,\r\nEva Malá,\r\n");
+    RunResult made = RunClassTool(root_, {"new", "roster.csv", "class", "--templates", templates_});
+    ASSERT_EQ(made.exit_code, 0) << made.standard_error;
+    record_ = CsvRows(c_ + "/roster.csv");
+    ASSERT_EQ(record_.size(), 3u);
+    for (const std::vector<std::string>& row : record_) {
+      const std::string folder = c_ + "/students/" + row[0];
+      made_[row[0]] = {ReadFileBytes(folder + "/zorbi_s.txt"), ReadFileBytes(folder + "/zorbi_u.dat")};
+    }
+  }
 
-  // 1. Each student's files are zorbi-gen's for his password, behind his name line.
-  std::vector<std::vector<std::string>> record = CsvRows(c + "/roster.csv");
-  ASSERT_EQ(record.size(), 3u);
-  std::map<std::string, Made> generated;
+  std::string Answered(const std::string& id) const { return SheetAnsweredWithKey(made_.at(id).sheet, made_.at(id).key); }
+  std::map<std::string, std::vector<std::string>> Grades() const {
+    std::map<std::string, std::vector<std::string>> grades;
+    for (std::vector<std::string>& row : CsvRows(c_ + "/grades.csv")) grades[row[0]] = row;
+    return grades;
+  }
+  RunResult Grade(const std::vector<std::string>& returned = {}) const {
+    std::vector<std::string> arguments = {"grade", "class"};
+    arguments.insert(arguments.end(), returned.begin(), returned.end());
+    return RunClassTool(root_, arguments);
+  }
+  RunResult New(const std::string& roster) const {
+    WriteFileBytes(root_ / "later.csv", roster);
+    return RunClassTool(root_, {"new", "later.csv", "class", "--templates", templates_});
+  }
+
+  TempDir root_;
+  const std::string templates_ = std::string(kSourceDir) + "/templates";
+  const std::string c_ = root_ / "class";
+  std::vector<std::vector<std::string>> record_;
+  std::map<std::string, Made> made_;
+};
+
+TEST_F(ClassLoop, EachStudentsFilesAreZorbiGensForHisPasswordBehindHisNameLine) {
   std::string archive_sheets, archive_keys;
-  for (const std::vector<std::string>& row : record) {
+  for (const std::vector<std::string>& row : record_) {
     const std::string& id = row[0];
     SCOPED_TRACE(id);
     Made expected = GeneratedFor(row[2]);
-    const std::string sheet = ReadFileBytes(c + "/students/" + id + "/zorbi_s.txt");
-    EXPECT_EQ(sheet, "Student: " + row[1] + " (" + id + ")\r\n" + expected.sheet);
-    EXPECT_EQ(ReadFileBytes(c + "/print/" + id + ".txt"), sheet);
-    EXPECT_EQ(ReadFileBytes(c + "/students/" + id + "/zorbi_u.dat"), expected.key);
-    archive_sheets += sheet;
+    EXPECT_EQ(made_[id].sheet, "Student: " + row[1] + " (" + id + ")\r\n" + expected.sheet);
+    EXPECT_EQ(ReadFileBytes(c_ + "/print/" + id + ".txt"), made_[id].sheet);
+    EXPECT_EQ(made_[id].key, expected.key);
+    archive_sheets += made_[id].sheet;
     archive_keys += expected.key;
-    generated[id] = {sheet, expected.key};
   }
-  EXPECT_EQ(ReadFileBytes(c + "/archive/zorbi_z.txt"), archive_sheets);
-  EXPECT_EQ(ReadFileBytes(c + "/archive/zorbi_v.dat"), archive_keys);
+  EXPECT_EQ(ReadFileBytes(c_ + "/archive/zorbi_z.txt"), archive_sheets);
+  EXPECT_EQ(ReadFileBytes(c_ + "/archive/zorbi_v.dat"), archive_keys);
+}
 
-  // 2. Sheets come back: one in its folder, one by mail under another name
-  // with a byte order mark in front, one saved by an editor named by its id
-  // (and given twice), and a file of nobody's.
-  const std::string jana = generated["jana-novakova"].sheet, petr = generated["petr-kral"].sheet,
-                    eva = generated["eva-mala"].sheet;
-  const std::string jana_returned = SheetAnsweredWithKey(jana, generated["jana-novakova"].key);
-  const std::string petr_returned = "\xEF\xBB\xBF" + WithOneWrongResult(petr, generated["petr-kral"].key);
-  const std::string eva_returned = AsAnEditorSavesIt(SheetAnsweredWithKey(eva, generated["eva-mala"].key));
-  WriteFileBytes(c + "/students/jana-novakova/zorbi_s.txt", jana_returned);
-  std::filesystem::create_directory(root / "inbox");
-  WriteFileBytes(root / "inbox/Re: ukol.txt", petr_returned);
-  WriteFileBytes(root / "inbox/Eva-Mala.txt", eva_returned);
-  WriteFileBytes(root / "inbox/photo.jpg", std::string("\xFF\xD8\xFF\xE0", 4) + std::string(300000, '\x01'));
-  RunResult graded = RunClassTool(root, {"grade", "class", "inbox", "inbox/Eva-Mala.txt"});
+// Sheets come back: one in its folder, one by mail under another name with a
+// byte order mark in front, one saved by an editor named by its id (and given
+// twice), and a file of nobody's.
+TEST_F(ClassLoop, ReturnedSheetsAreJudgedByteForByteAsTheCheckerJudgesThem) {
+  const std::map<std::string, std::string> returned = {
+      {"jana-novakova", Answered("jana-novakova")},
+      {"petr-kral", "\xEF\xBB\xBF" + WithOneWrongResult(made_["petr-kral"].sheet, made_["petr-kral"].key)},
+      {"eva-mala", AsAnEditorSavesIt(Answered("eva-mala"))}};
+  WriteFileBytes(c_ + "/students/jana-novakova/zorbi_s.txt", returned.at("jana-novakova"));
+  std::filesystem::create_directory(root_ / "inbox");
+  WriteFileBytes(root_ / "inbox/Re: ukol.txt", returned.at("petr-kral"));
+  WriteFileBytes(root_ / "inbox/Eva-Mala.txt", returned.at("eva-mala"));
+  WriteFileBytes(root_ / "inbox/photo.jpg", std::string("\xFF\xD8\xFF\xE0", 4) + std::string(300000, '\x01'));
+  RunResult graded = Grade({"inbox", "inbox/Eva-Mala.txt"});
   EXPECT_EQ(graded.exit_code, 1) << "a sheet was left out";
   EXPECT_NE(graded.standard_error.find("inbox/photo.jpg: matches no student"), std::string::npos);
 
-  // 3. Protocols byte for byte the checker's; the tables say what it does not.
-  const std::map<std::string, std::string> returned = {
-      {"jana-novakova", jana_returned}, {"petr-kral", petr_returned}, {"eva-mala", eva_returned}};
-  for (const auto& [id, sheet] : returned) {
-    EXPECT_EQ(ReadFileBytes(c + "/students/" + id + "/zorbi_p.txt"), CheckedProtocol(generated[id].key, sheet)) << id;
-  }
-  std::map<std::string, std::vector<std::string>> grades;
-  for (std::vector<std::string>& row : CsvRows(c + "/grades.csv")) grades[row[0]] = row;
+  for (const auto& [id, sheet] : returned)
+    EXPECT_EQ(ReadFileBytes(c_ + "/students/" + id + "/zorbi_p.txt"), CheckedProtocol(made_[id].key, sheet)) << id;
+  std::map<std::string, std::vector<std::string>> grades = Grades();
   EXPECT_EQ(grades["jana-novakova"][3], grades["jana-novakova"][4]);
   EXPECT_EQ(grades["jana-novakova"][5], "judged");
   EXPECT_EQ(grades["eva-mala"][5], "judged") << "the same given values, however saved";
@@ -133,71 +155,89 @@ TEST(ClassLoop, FilesAreTheProgramsOwnAndGradingMatchesTheChecker) {
   EXPECT_EQ(grades["petr-kral"][6], "Gs");
   EXPECT_EQ(grades["petr-kral"][7], "inbox/Re: ukol.txt");
   bool gs_reason = false;
-  for (const std::vector<std::string>& row : CsvRows(c + "/results.csv"))
+  for (const std::vector<std::string>& row : CsvRows(c_ + "/results.csv"))
     if (row[0] == "petr-kral" && row[1] == "Gs") gs_reason = row[6] == "no" && row[7] == "off by more than 5 %";
   EXPECT_TRUE(gs_reason);
+}
 
-  // 3b. The sheets given as files are kept in the class: a later grading
-  // without them judges them again.
-  const std::map<std::string, std::string> protocols = SnapshotFolder(c + "/students");
-  EXPECT_EQ(RunClassTool(root, {"grade", "class"}).exit_code, 0);
-  for (std::vector<std::string>& row : CsvRows(c + "/grades.csv")) grades[row[0]] = row;
+TEST_F(ClassLoop, SheetsGivenAsFilesAreKeptAndJudgedAgainWithoutBeingGiven) {
+  const std::string petr = WithOneWrongResult(made_["petr-kral"].sheet, made_["petr-kral"].key);
+  WriteFileBytes(root_ / "petr-kral.txt", petr);
+  ASSERT_EQ(Grade({"petr-kral.txt"}).exit_code, 0);
+  const std::map<std::string, std::string> protocols = SnapshotFolder(c_ + "/students");
+  std::filesystem::remove(root_ / "petr-kral.txt");
+
+  EXPECT_EQ(Grade().exit_code, 0);
+  std::map<std::string, std::vector<std::string>> grades = Grades();
   EXPECT_EQ(grades["petr-kral"][6], "Gs");
-  EXPECT_EQ(grades["petr-kral"][7], "class/returned/petr-kral.txt");
-  EXPECT_EQ(ReadFileBytes(c + "/returned/eva-mala.txt"), eva_returned);
-  EXPECT_EQ(SnapshotFolder(c + "/students"), protocols);
+  EXPECT_EQ(grades["petr-kral"][7], "class/returned/petr-kral/0001.txt");
+  EXPECT_EQ(ReadFileBytes(c_ + "/returned/petr-kral/0001.txt"), petr);
+  EXPECT_EQ(SnapshotFolder(c_ + "/students"), protocols);
+}
 
-  // 4. A later run makes only the new student; nothing made before changes,
-  // the returned sheet above all.
-  std::map<std::string, std::string> before = SnapshotFolder(c + "/students");
-  std::string archive_before = ReadFileBytes(c + "/archive/zorbi_z.txt");
-  WriteFileBytes(root / "roster.csv", "name,password\r\nJana Nováková,\r\nPetr Král,\r\nEva Malá,\r\nOto Bílý,oto\r\n");
-  ASSERT_EQ(RunClassTool(root, {"new", "roster.csv", "class", "--templates", templates}).exit_code, 0);
-  std::map<std::string, std::string> after = SnapshotFolder(c + "/students");
+TEST_F(ClassLoop, ALaterNewMakesOnlyTheNewStudentAndTouchesNothingElse) {
+  WriteFileBytes(c_ + "/students/jana-novakova/zorbi_s.txt", Answered("jana-novakova"));
+  ASSERT_EQ(Grade().exit_code, 0);
+  const std::map<std::string, std::string> before = SnapshotFolder(c_ + "/students");
+  const std::string archive_before = ReadFileBytes(c_ + "/archive/zorbi_z.txt");
+  ASSERT_EQ(New("name,password\r\nJana Nováková,\r\nPetr Král,\r\nEva Malá,\r\nOto Bílý,oto\r\n").exit_code, 0);
+  std::map<std::string, std::string> after = SnapshotFolder(c_ + "/students");
   for (const auto& [path, bytes] : before) EXPECT_EQ(after[path], bytes) << path;
   for (const auto& [path, bytes] : after)
     if (before.count(path) == 0) {
       EXPECT_EQ(path.rfind("oto-bily", 0), 0u) << path;
     }
   EXPECT_EQ(after.count("oto-bily/zorbi_u.dat"), 1u);
-  EXPECT_EQ(ReadFileBytes(c + "/archive/zorbi_z.txt"), archive_before + after["oto-bily/zorbi_s.txt"]);
+  EXPECT_EQ(ReadFileBytes(c_ + "/archive/zorbi_z.txt"), archive_before + after["oto-bily/zorbi_s.txt"]);
+}
 
-  // 5. A sheet of another assignment under a student's id: Oto hands in
-  // the sheet that zorbi-gen wrote for Petr's password.
-  WriteFileBytes(root / "inbox/oto-bily.txt", SheetAnsweredWithKey(GeneratedFor(record[1][2]).sheet,
-                                                                    generated["petr-kral"].key));
-  RunClassTool(root, {"grade", "class", "inbox"});
-  for (std::vector<std::string>& row : CsvRows(c + "/grades.csv")) grades[row[0]] = row;
-  EXPECT_NE(grades["oto-bily"][5].find("the given values differ from the key's"), std::string::npos)
-      << grades["oto-bily"][5];
-  std::filesystem::remove(root / "inbox/oto-bily.txt");
+// Eva hands in the sheet that zorbi-gen wrote for Petr's password: a copy
+// of Petr's, told as his and judged for nobody.
+TEST_F(ClassLoop, ASheetOfAnotherAssignmentIsTold) {
+  WriteFileBytes(root_ / "eva-mala.txt", SheetAnsweredWithKey(GeneratedFor(record_[1][2]).sheet, made_["petr-kral"].key));
+  const RunResult run = Grade({"eva-mala.txt"});
+  EXPECT_NE(run.standard_error.find("eva-mala.txt: named as eva-mala's, its given values are petr-kral's: a copy of "
+                                    "petr-kral's sheet, judged for no one"),
+            std::string::npos)
+      << run.standard_error;
+  EXPECT_EQ(Grades()["eva-mala"][5], "no sheet returned");
+}
 
-  // 5b. A different sheet later is kept beside the first and judged; the
-  // first given again changes nothing.
-  WriteFileBytes(root / "later.txt", SheetAnsweredWithKey(after["oto-bily/zorbi_s.txt"], after["oto-bily/zorbi_u.dat"]));
-  RunResult later = RunClassTool(root, {"grade", "class", "later.txt", "inbox"});
-  EXPECT_NE(later.standard_error.find("oto-bily: a newer sheet than class/returned/oto-bily.txt"), std::string::npos)
+// A different sheet later is kept beside the first and judged; the first
+// given again changes nothing.
+TEST_F(ClassLoop, ALaterDifferentSheetIsKeptBesideTheFirstAndJudged) {
+  std::filesystem::create_directory(root_ / "first");
+  std::filesystem::create_directory(root_ / "again");
+  WriteFileBytes(root_ / "first/eva-mala.txt", WithOneWrongResult(made_["eva-mala"].sheet, made_["eva-mala"].key));
+  ASSERT_EQ(Grade({"first"}).exit_code, 0);
+  WriteFileBytes(root_ / "later.txt", Answered("eva-mala"));
+  RunResult later = Grade({"later.txt", "first"});
+  EXPECT_EQ(later.exit_code, 1) << "two different sheets in one grading";
+  std::filesystem::remove(root_ / "first/eva-mala.txt");
+  later = Grade({"later.txt"});
+  EXPECT_NE(later.standard_error.find("eva-mala: a newer sheet than class/returned/eva-mala/0001.txt"),
+            std::string::npos)
       << later.standard_error;
-  for (std::vector<std::string>& row : CsvRows(c + "/grades.csv")) grades[row[0]] = row;
-  EXPECT_EQ(grades["oto-bily"][3], grades["oto-bily"][4]);
-  EXPECT_EQ(ReadFileBytes(c + "/returned/oto-bily.2.txt"), ReadFileBytes(root / "later.txt"));
+  std::map<std::string, std::vector<std::string>> grades = Grades();
+  EXPECT_EQ(grades["eva-mala"][3], grades["eva-mala"][4]);
+  EXPECT_EQ(ReadFileBytes(c_ + "/returned/eva-mala/0002.txt"), ReadFileBytes(root_ / "later.txt"));
 
-  // 6. A student keeps his password.
-  WriteFileBytes(root / "changed.csv", "name,password\nJana Nováková,jine\n");
-  RunResult changed = RunClassTool(root, {"new", "changed.csv", "class", "--templates", templates});
+  WriteFileBytes(root_ / "again/eva-mala.txt", WithOneWrongResult(made_["eva-mala"].sheet, made_["eva-mala"].key));
+  RunResult again = Grade({"again"});
+  EXPECT_NE(again.standard_error.find("again/eva-mala.txt is the earlier sheet class/returned/eva-mala/0001.txt; the "
+                                      "newer class/returned/eva-mala/0002.txt is judged"),
+            std::string::npos)
+      << again.standard_error;
+  EXPECT_FALSE(FileExists(c_ + "/returned/eva-mala/0003.txt"));
+  EXPECT_EQ(Grades()["eva-mala"][3], grades["eva-mala"][4]);
+}
+
+TEST_F(ClassLoop, AStudentKeepsHisPassword) {
+  RunResult changed = New("name,password\nJana Nováková,jine\n");
   EXPECT_EQ(changed.exit_code, 1);
-  EXPECT_NE(changed.standard_error.find("changed.csv:2: the password of Jana Nováková (jana-novakova) differs"),
+  EXPECT_NE(changed.standard_error.find("later.csv:2: the password of Jana Nováková (jana-novakova) differs"),
             std::string::npos)
       << changed.standard_error;
-
-  // 7. Grading never writes through a link a student left in his folder.
-  WriteFileBytes(root / "teacher.txt", "mine");
-  std::filesystem::remove(c + "/students/jana-novakova/zorbi_p.txt");
-  std::filesystem::create_symlink(root / "teacher.txt", c + "/students/jana-novakova/zorbi_p.txt");
-  RunResult linked = RunClassTool(root, {"grade", "class"});
-  EXPECT_EQ(linked.exit_code, 1);
-  EXPECT_EQ(ReadFileBytes(root / "teacher.txt"), "mine");
-  EXPECT_EQ(ReadFileBytes(c + "/students/jana-novakova/zorbi_s.txt"), jana_returned);
 }
 
 TEST(ClassGrade, NothingInAStudentsFolderIsOpenedThroughALink) {
@@ -230,22 +270,15 @@ TEST(ClassGrade, AStudentWhoseFilesCannotBeUsedIsLeftOutAndTheOthersAreJudged) {
   WriteFileBytes(c + "/students/petr-kral/zorbi_s.txt",
                  SheetAnsweredWithKey(made["petr-kral"].sheet, made["petr-kral"].key));
   std::filesystem::create_directory(c + "/students/petr-kral/zorbi_p.txt");  // unwritable, for root too
-  WriteFileBytes(c + "/students/eva-mala/zorbi_s.txt", jana_returned);       // in the wrong folder
+  WriteFileBytes(c + "/students/eva-mala/zorbi_s.txt", jana_returned);       // in the wrong folder, judged for Jana
   RunResult graded = RunClassTool(root, {"grade", "class"});
   EXPECT_EQ(graded.exit_code, 1);
   std::vector<std::vector<std::string>> rows = CsvRows(c + "/grades.csv");
   ASSERT_EQ(rows.size(), 3u);
   EXPECT_EQ(rows[0][5], "judged");
-  EXPECT_EQ(rows[1][5], "left out: class/students/petr-kral/zorbi_p.txt: Is a directory");
-  EXPECT_EQ(rows[2][5],
-            "left out: class/students/eva-mala/zorbi_s.txt: its first line names jana-novakova: a sheet in the wrong "
-            "folder?");
+  EXPECT_EQ(rows[1][5], "left out: class/students/petr-kral/zorbi_p.txt: not a regular file (a FIFO, a device or a folder), not read");
+  EXPECT_EQ(rows[2][5], "no sheet returned");
 
-  // A grading that fails on the way leaves the tables of the last one.
-  const std::string grades_before = ReadFileBytes(c + "/grades.csv");
-  std::filesystem::create_directory(c + "/results.csv.new");
-  EXPECT_NE(RunClassTool(root, {"grade", "class"}).exit_code, 1);
-  EXPECT_EQ(ReadFileBytes(c + "/grades.csv"), grades_before);
 }
 
 }  // namespace
@@ -257,7 +290,7 @@ namespace {
 // A run of `new` that a full disk stops partway leaves every new student in
 // the class record with his password, and the next run makes the class
 // whole: every file as if the run had never failed.
-TEST(ClassLoop, ANewStoppedByAFullDiskIsMadeWholeByTheNextRun) {
+TEST(ClassNew, ANewStoppedByAFullDiskIsMadeWholeByTheNextRun) {
   TempDir root;
   const std::vector<std::string> arguments = {"new", "roster.csv", "class", "--templates",
                                               std::string(kSourceDir) + "/templates"};

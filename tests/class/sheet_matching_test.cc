@@ -31,7 +31,7 @@ const Case kCases[] = {
 };
 
 TEST(SheetMatching, EachSheetGoesToTheStudentItNamesOrToNobody) {
-  const IdsOfClass ids = {{"jana-novakova", "jana-novakova"}, {"petr-kral", "petr-kral"}};
+  const IdsOfClass ids({"jana-novakova", "petr-kral"});
   for (const Case& c : kCases) {
     EXPECT_EQ(MatchReturnedSheet(c.first_line, c.file_name, ids), c.student) << c.behaviour;
   }

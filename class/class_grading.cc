@@ -1,0 +1,430 @@
+#include "class/class_grading.h"
+
+#include <algorithm>
+
+#include "checker/checker_files.h"
+#include "class/class_stop.h"
+#include "class/csv.h"
+#include "class/file_bytes.h"
+#include "class/sheet_hash.h"
+#include "class/student_id.h"
+#include "class/utf8_text.h"
+#include "generator/variant_line_table.h"
+
+namespace zorbi {
+namespace {
+
+constexpr std::string_view kUtf16 =
+    "saved as UTF-16 text, which is read as bytes and cannot be judged; save it as UTF-8 (or plain text)";
+
+bool IsMissing(int error, const std::string& path) {
+  const int code = FailureCodeForHostError(error, path);
+  return code == kFileNotFound || code == kPathNotFound;
+}
+
+// A student's folder held open while he is graded.
+class StudentFolder {
+ public:
+  explicit StudentFolder(const std::string& path) { error_ = OpenFolder(path, &folder_); }
+  ~StudentFolder() {
+    if (folder_ != kNoFolder) CloseFolder(folder_);
+  }
+  StudentFolder(const StudentFolder&) = delete;
+  StudentFolder& operator=(const StudentFolder&) = delete;
+  bool open() const { return error_ == 0; }
+  HostFolder get() const { return error_ == 0 ? folder_ : kNoFolder; }
+
+ private:
+  HostFolder folder_ = kNoFolder;
+  int error_ = 0;
+};
+
+// A sheet named as `named`'s that holds the given values of `owner`.
+std::string CopyOf(std::string_view named, std::string_view owner) {
+  const std::string whose(owner);
+  return "named as " + std::string(named) + "'s, its given values are " + whose + "'s: a copy of " + whose +
+         "'s sheet, judged for no one";
+}
+
+// The first bytes of a file, where its name line is.
+constexpr std::size_t kNameLineBytes = 1024;
+
+// The path of the file `name` of the class folder.
+std::string InClass(const ClassFolder& folder, const std::string& name) { return folder.root() + "/" + name; }
+
+// A file of the grading's own in the class folder, new.
+void CreateStaged(TextWriter& writer, HostFolder root) {
+  const std::string name = writer.path().substr(writer.path().rfind('/') + 1);
+  if (int error = writer.TryCreateNew(root, name)) StopOnHostError(error, writer.path(), {kReportPartFile, kOpCreate});
+}
+
+}  // namespace
+
+struct ClassGrading::InPlace {
+  bool handed_in = false;  // a sheet other than the one handed out
+  std::string unusable;    // why it cannot be judged; empty when it can
+};
+
+// Which sheet of a student's is judged, or why none is.
+struct ClassGrading::Choice {
+  SheetPlace sheet;    // empty name: none judged
+  std::string shown;   // where the judged sheet came from, for grades.csv
+  std::string status;  // without a sheet: why
+  std::string left_out;
+  std::string note;
+  bool withdraw = false;  // the sheets given in this grading are kept for no later one
+};
+
+ClassGrading::ClassGrading(const ClassFolder& folder, const ClassLock& lock, const ClassRecord& record)
+    : folder_(folder),
+      root_(lock.folder()),
+      record_(record),
+      given_(record),
+      sheet_of_other_(record.size()),
+      own_(folder, lock),
+      stamp_(StampOfThisGrading()),
+      change_(folder, root_, stamp_.grading),
+      grades_(InClass(folder, change_.Staged("grades.csv")), kGradesFile),
+      results_(InClass(folder, change_.Staged("results.csv")), kResultsFile),
+      table_(InClass(folder, change_.Staged("report.html.table")), kReportTablePartFile),
+      left_(InClass(folder, change_.Staged("report.html.left")), kLeftOutPartFile),
+      sections_(InClass(folder, change_.Staged("report.html.sections")), kReportPartFile),
+      grader_(results_, sections_),
+      staged_(record.size(), false) {
+  std::vector<std::string_view> ids(record.size());
+  for (std::size_t i = 0; i < record.size(); ++i) ids[i] = record.row(i).id;
+  ids_ = IdsOfClass(std::move(ids));
+}
+
+ClassGrading::~ClassGrading() {
+  if (feedback_ != kNoFolder) CloseFolder(feedback_);
+}
+
+void ClassGrading::SetLanguage(PageLanguage language) {
+  words_ = &WordsFor(language);
+  grader_.SetWords(*words_);
+}
+
+Preparation ClassGrading::Prepare() {
+  Preparation preparation;
+  preparation.earlier = FinishEarlierGrading(folder_, root_, record_);
+  preparation.sheets_moved = MoveSheetsOfTheEarlierLayout(folder_, ids_);
+  // Without returned/ no student has a sheet kept: nobody's is looked for.
+  any_kept_ = IsDirectory(folder_.returned());
+  return preparation;
+}
+
+std::string ClassGrading::AcceptReturnedFile(const std::string& path, const std::string& shown) {
+  std::string why = KeepReturnedFile(path, shown);
+  if (!why.empty()) LeaveOut(why);
+  return why;
+}
+
+std::string ClassGrading::KeepReturnedFile(const std::string& path, const std::string& shown) {
+  FileIdentity identity;
+  if (int error = ReadRegularFile(kNoFolder, path, kLargestSheet, bytes_, &identity))
+    return shown + ": " + UnusableFileText(error);
+  if (!own_.Which(identity).empty()) return shown + ": " + own_.Refusal(identity);
+  const std::string_view first_line = FirstLineOf(bytes_);
+  if (StartsAsUtf16(first_line)) return shown + ": " + std::string(kUtf16);
+  const std::size_t slash = shown.find_last_of("/\\");
+  std::string id = MatchReturnedSheet(first_line, slash == std::string::npos ? shown : shown.substr(slash + 1), ids_);
+  if (id.empty()) {
+    // No name: the one student whose given values it holds.
+    id = given_.OwnerOf(bytes_);
+    if (id.empty()) return shown + ": matches no student (neither its first line nor its file name names an id)";
+  } else if (!HoldsOwnValues(bytes_, id)) {
+    if (const std::string_view owner = given_.OwnerOf(bytes_); !owner.empty()) return shown + ": " + CopyOf(id, owner);
+  }
+  KeepReturnedSheet(folder_, id, bytes_, shown, stamp_);
+  any_kept_ = true;
+  return {};
+}
+
+void ClassGrading::LeaveOut(const std::string& text) {
+  WriteLeftOutItem(left_, text);
+  any_left_out_ = true;
+}
+
+void ClassGrading::Begin() {
+  change_.Begin();
+  for (TextWriter* writer : {&grades_, &results_, &table_, &left_, &sections_}) CreateStaged(*writer, root_);
+  const std::string feedback = folder_.feedback();
+  if (int error = MakeFolder(root_, "feedback")) StopOnHostError(error, feedback, {kFeedbackFile, kOpCreate});
+  if (int error = OpenFolder(feedback, &feedback_)) StopOnHostError(error, feedback, {kFeedbackFile, kOpOpen});
+  const auto& grades = words_->grades_columns;
+  grades_.WriteLine(CsvLine({grades[0], grades[1], grades[2], grades[3], grades[4], grades[5], grades[6], grades[7]}));
+  const auto& results = words_->results_columns;
+  results_.WriteLine(
+      CsvLine({results[0], results[1], results[2], results[3], results[4], results[5], results[6], results[7]}));
+}
+
+std::size_t ClassGrading::RowOf(std::string_view id) const {
+  for (std::size_t i = 0; i < record_.size(); ++i)
+    if (record_.row(i).id == id) return i;
+  return record_.size();
+}
+
+// True when `sheet` holds the given values of `id`'s assignment, or holds no
+// set of given values at all (no result section): nothing to tell then.
+bool ClassGrading::HoldsOwnValues(std::string_view sheet, std::string_view id) {
+  const std::size_t row = RowOf(id);
+  if (row == record_.size()) return true;
+  const std::string& own = given_.Of(row);
+  const std::string held = GivenValuesOfSheet(sheet, CountOfGivenValues(own));
+  return held.empty() || held == own;
+}
+
+void ClassGrading::KeepSheetsInOtherFolders() {
+  std::string head(kNameLineBytes, '\0');
+  std::string bytes;
+  for (std::size_t i = 0; i < record_.size(); ++i) {
+    const std::string id(record_.row(i).id);
+    const std::string path = folder_.sheet(id);
+    // The name line first: most sheets name their own student and are left to his grading.
+    // As his grading opens it: in his folder held open, nothing through a link.
+    StudentFolder student_folder(folder_.student(id));
+    HostFile file = kNoFile;
+    if (!student_folder.open() ||
+        OpenRegularFileForReading(student_folder.get(), kSheetFileName, &file, nullptr) != 0)
+      continue;
+    std::size_t got = 0;
+    const int error = ReadFromFile(file, head.data(), head.size(), &got);
+    CloseFile(file);
+    if (error != 0) continue;
+    const std::string_view first_line = FirstLineOf(std::string_view(head).substr(0, got));
+    if (StartsAsUtf16(first_line)) continue;
+    const std::string named = MatchReturnedSheet(first_line, "", ids_);
+    if (named == id) continue;
+    FileIdentity identity;
+    if (ReadRegularFile(student_folder.get(), kSheetFileName, kLargestSheet, bytes, &identity) != 0 ||
+        !own_.Which(identity).empty())
+      continue;
+    const std::string_view owner = given_.OwnerOf(bytes);
+    // Another's by its name line and its given values, or by its given values without a name line.
+    if (owner.empty() || owner == id || (!named.empty() && owner != named)) continue;
+    KeepReturnedSheet(folder_, std::string(owner), bytes, path, stamp_);
+    any_kept_ = true;
+    sheet_of_other_[i] = owner;
+  }
+}
+
+ClassGrading::InPlace ClassGrading::InspectSheetInPlace(HostFolder student_folder, const Student& student,
+                                                        std::size_t index) {
+  InPlace in_place;
+  // Another's sheet, kept for him: this student's state is his own.
+  if (!sheet_of_other_[index].empty()) return in_place;
+  const std::string path = folder_.sheet(student.id);
+  FileIdentity identity;
+  if (int error = ReadRegularFile(student_folder, kSheetFileName, kLargestSheet, bytes_, &identity)) {
+    if (IsMissing(error, path)) return in_place;
+    in_place.unusable = path + ": " + UnusableFileText(error);
+    return in_place;
+  }
+  if (!own_.Which(identity).empty()) {
+    in_place.unusable = path + ": " + own_.Refusal(identity);
+    return in_place;
+  }
+  // Not handed in here while it holds the print copy's bytes.
+  const PathStatus print_copy = StatusOfPath(folder_.print_copy(student.id));
+  if (print_copy.kind == PathKind::kRegular && print_copy.length == static_cast<std::int64_t>(bytes_.size())) {
+    std::string handed_out;
+    if (ReadRegularFile(kNoFolder, folder_.print_copy(student.id), kLargestSheet, handed_out) == 0 &&
+        handed_out == bytes_)
+      return in_place;
+  }
+  const std::string_view first_line = FirstLineOf(bytes_);
+  if (StartsAsUtf16(first_line)) {
+    in_place.unusable = path + ": " + std::string(kUtf16);
+  } else if (std::string named = MatchReturnedSheet(first_line, "", ids_); !named.empty() && named != student.id) {
+    if (given_.OwnerOf(bytes_) == student.id)
+      in_place.unusable = path + ": " + CopyOf(named, student.id);
+    else
+      in_place.unusable = path + ": its first line names " + named + ": a sheet in the wrong folder?";
+  } else if (!named.empty() && !HoldsOwnValues(bytes_, student.id)) {
+    if (const std::string_view owner = given_.OwnerOf(bytes_); !owner.empty())
+      in_place.unusable = path + ": " + CopyOf(student.id, owner);
+  }
+  in_place.handed_in = in_place.unusable.empty();
+  return in_place;
+}
+
+ClassGrading::Choice ClassGrading::ChooseSheet(const Student& student, HostFolder student_folder,
+                                               const InPlace& in_place, const KeptSheets& kept) {
+  Choice choice;
+  auto leave_out = [&](const std::string& where, const std::string& why) {
+    choice.status = std::string(words_->left_out) + ": " + why;
+    choice.left_out = where + ": " + why;
+  };
+  if (!in_place.unusable.empty()) {
+    choice.status = std::string(words_->left_out) + ": " + in_place.unusable;
+    choice.left_out = in_place.unusable;
+    return choice;
+  }
+  // The sheets of this grading: those given, and the one in place where it
+  // is none of them.
+  // The sheet in place (its bytes at hand) is hashed only where a kept one is there to compare.
+  const std::string hash =
+      in_place.handed_in && (kept.highest != 0 || !kept.hashes_now.empty()) ? SheetHash(bytes_) : std::string();
+  bool in_place_also = in_place.handed_in;
+  for (std::size_t i = 0; i < kept.hashes_now.size() && in_place_also; ++i)
+    if (kept.hashes_now[i] == hash && KeptSheetHolds(folder_, student.id, kept.numbers_now[i], bytes_))
+      in_place_also = false;
+  const int sheets = kept.different_now + (in_place_also ? 1 : 0);
+  if (sheets > 1) {
+    std::string list = in_place_also ? folder_.sheet(student.id) : std::string();
+    if (!list.empty() && !kept.sources_now.empty()) list += ", ";
+    leave_out(student.id, std::to_string(sheets) + " sheets returned, none judged (" + list + kept.sources_now + ")");
+    choice.withdraw = kept.different_now != 0;
+    return choice;
+  }
+  if (student_folder == kNoFolder) {
+    leave_out(folder_.student(student.id), "a symbolic link or no folder in place of the student's folder");
+    return choice;
+  }
+  const std::string newest = kept.highest == 0 ? std::string() : folder_.kept_sheet(student.id, kept.highest);
+  if (in_place.handed_in) {
+    // A sheet in place beside one kept from an earlier grading: the two
+    // must be the same, else it is not told which one counts.
+    if (kept.highest == 0 ||
+        (hash == kept.highest_hash && KeptSheetHolds(folder_, student.id, kept.highest, bytes_))) {
+      // Its bytes are at hand from its inspection.
+      choice.sheet = {student_folder, kSheetFileName, folder_.sheet(student.id), &bytes_};
+      choice.shown = choice.sheet.path;
+    } else {
+      leave_out(student.id, "2 sheets returned, none judged (" + folder_.sheet(student.id) + ", " + newest +
+                                " kept from an earlier grading); remove the one that does not count");
+    }
+    return choice;
+  }
+  if (kept.highest == 0) {
+    choice.status = words_->no_sheet_returned;
+    return choice;
+  }
+  choice.sheet = {kNoFolder, newest, newest};
+  choice.shown = newest;
+  if (kept.different_now == 0) return choice;
+  if (kept.number_now == kept.highest) {
+    choice.shown = kept.source_now;
+    if (kept.new_now && kept.highest > 1)
+      choice.note = "a newer sheet than " + folder_.kept_sheet(student.id, kept.highest - 1) +
+                    " (kept): " + kept.source_now + " is judged";
+  } else {
+    choice.note = kept.source_now + " is the earlier sheet " + folder_.kept_sheet(student.id, kept.number_now) +
+                  "; the newer " + newest + " is judged";
+  }
+  return choice;
+}
+
+StudentOutcome ClassGrading::GradeStudent(std::size_t index) {
+  const Student student = record_.student(index);
+  StudentOutcome outcome;
+  outcome.row.student = student;
+  StudentFolder student_folder(folder_.student(student.id));
+  const InPlace in_place =
+      student_folder.open() ? InspectSheetInPlace(student_folder.get(), student, index) : InPlace{};
+  const KeptSheets kept = any_kept_ ? KeptSheetsOf(folder_, student.id, stamp_) : KeptSheets{};
+  Choice choice = ChooseSheet(student, student_folder.get(), in_place, kept);
+  // Two different sheets in one grading: which counts is not told, so none
+  // of them is kept for a later grading either.
+  if (choice.withdraw) WithdrawArrivals(folder_, student.id, stamp_);
+
+  StudentGrade grade;
+  if (!choice.sheet.name.empty()) {
+    // The protocol in place is replaced by a rename, never written through;
+    // one that is a link or no file at all is left as it is, and so is the student.
+    const PathStatus protocol = StatusOfPath(folder_.protocol(student.id));
+    if (protocol.kind == PathKind::kSymbolicLink || protocol.kind == PathKind::kFolder ||
+        protocol.kind == PathKind::kOther) {
+      grade.left_out = folder_.protocol(student.id) + ": " +
+                       UnusableFileText(protocol.kind == PathKind::kSymbolicLink ? kErrorSymbolicLink
+                                                                                 : kErrorNotRegularFile);
+    } else {
+      grade = grader_.Grade(folder_, student_folder.get(), student, choice.sheet,
+                            change_.Staged(kProtocolFileName), own_);
+      staged_[index] = grade.left_out.empty();
+    }
+    if (!grade.left_out.empty()) {
+      choice.status = std::string(words_->left_out) + ": " + grade.left_out;
+      choice.left_out = grade.left_out;
+      choice.sheet.name.clear();
+      choice.note.clear();
+    }
+  }
+
+  GradeRow& row = outcome.row;
+  outcome.left_out = choice.left_out;
+  if (choice.sheet.name.empty()) {
+    row.status = choice.status;
+    row.total = static_cast<int>(LineTableFor(student.variant).output_rows.size());
+  } else {
+    if (!choice.note.empty()) grade.notes.push_back(choice.note);
+    outcome.judged = row.graded = true;
+    outcome.note = choice.note;
+    row.accepted = grade.accepted;
+    row.total = grade.total;
+    for (const std::string& note : grade.notes) row.status += (row.status.empty() ? "" : "; ") + note;
+    if (row.status.empty()) row.status = words_->judged;
+    for (const std::string& label : grade.wrong_labels) row.wrong += (row.wrong.empty() ? "" : " ") + label;
+  }
+  WriteRows(outcome, choice.shown);
+  if (row.graded) {
+    // The walk's notes: where the teacher's copy of the sheet came from
+    // (his paths) is not for the student.
+    std::string status;
+    const std::size_t walk_notes = grade.notes.size() - (choice.note.empty() ? 0 : 1);
+    for (std::size_t i = 0; i < walk_notes; ++i) status += (status.empty() ? "" : "; ") + grade.notes[i];
+    WriteFeedback(row, grade, status.empty() ? std::string(words_->judged) : status);
+  }
+  if (const std::string& other = sheet_of_other_[index]; !other.empty() && outcome.note.empty())
+    outcome.note = folder_.sheet(student.id) + " holds " + other + "'s assignment, judged for " + other;
+  return outcome;
+}
+
+// His feedback beside its places in feedback/, put in place with his protocol.
+void ClassGrading::WriteFeedback(const GradeRow& row, const StudentGrade& grade, const std::string& status) {
+  StudentFeedback feedback{row.student.id, row.student.name, row.accepted, row.total, status, grade.results};
+  const std::pair<std::string, std::string> files[] = {
+      {row.student.id + ".html", FeedbackPage(feedback, *words_)},
+      {row.student.id + ".txt", FeedbackText(feedback, *words_)},
+  };
+  for (const auto& [name, bytes] : files) {
+    const std::string path = folder_.feedback() + "/" + name;
+    HostFile file = kNoFile;
+    if (int error = CreateNewFile(feedback_, change_.Staged(name), &file))
+      StopOnHostError(error, path, {kFeedbackFile, kOpCreate});
+    int error = WriteToFile(file, bytes.data(), bytes.size());
+    if (int close_error = CloseFile(file); error == 0) error = close_error;
+    if (error != 0) StopOnHostError(error, path, {kFeedbackFile, kOpWriteLine});
+  }
+}
+
+void ClassGrading::WriteRows(const StudentOutcome& outcome, const std::string& shown) {
+  const GradeRow& row = outcome.row;
+  const Student& student = row.student;
+  CsvLine({student.id, student.name, std::to_string(static_cast<int>(student.variant)),
+           std::to_string(row.accepted), std::to_string(row.total), row.status, row.wrong,
+           row.graded ? std::string_view(shown) : std::string_view()},
+          line_);
+  grades_.WriteLine(line_);
+  WriteReportTableRow(table_, row, line_, *words_);
+  if (row.graded) EndReportSection(sections_, row, *words_);
+  if (!outcome.left_out.empty()) LeaveOut(outcome.left_out);
+}
+
+void ClassGrading::Commit() {
+  grades_.Close();
+  results_.Close();
+  table_.Close();
+  left_.Close();
+  sections_.Close();
+  TextWriter page(InClass(folder_, change_.Staged("report.html")), kReportFile);
+  CreateStaged(page, root_);
+  WriteReport(folder_, page, {table_.path(), left_.path(), any_left_out_, sections_.path()}, *words_);
+  page.Close();
+  change_.Commit(record_, staged_);
+}
+
+void ClassGrading::TakeBack() { change_.TakeBack(record_, staged_); }
+
+}  // namespace zorbi

@@ -1,0 +1,118 @@
+// One grading of a class: the engine behind `zorbi-class grade`, for one
+// student or for all. The caller holds the class lock exclusive from before
+// the grading is made to after it is committed or taken back.
+//
+// 1. Prepare: an earlier grading left unfinished is rolled forward or back,
+//    sheets kept in the earlier layout are moved.
+// 2. Begin: the grading's files are made beside their places.
+// 3. AcceptReturnedFile for each sheet given: kept for the student it names.
+// 4. GradeStudent for each student in the order of the record:
+//    his protocol, his rows of the tables and his part of the report,
+//    written beside their places.
+// 5. Commit: every file of the grading takes its place as one change; or
+//    TakeBack: none does.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "class/class_folder.h"
+#include "class/class_lock.h"
+#include "class/class_record.h"
+#include "class/grade_report.h"
+#include "class/given_values.h"
+#include "class/grading_change.h"
+#include "class/kept_sheets.h"
+#include "class/own_files.h"
+#include "class/page_words.h"
+#include "class/sheet_matching.h"
+#include "class/student_grading.h"
+#include "common/platform.h"
+#include "common/text_file.h"
+
+namespace zorbi {
+
+// What grading one student gave.
+struct StudentOutcome {
+  GradeRow row;
+  bool judged = false;
+  std::string left_out;  // what was left out and why, for the teacher; empty when nothing was
+  std::string note;      // what the teacher is told beside it (which of his sheets was judged)
+};
+
+// What Prepare found.
+struct Preparation {
+  EarlierGrading earlier = EarlierGrading::kNone;
+  int sheets_moved = 0;  // kept sheets moved from the earlier layout
+};
+
+class ClassGrading {
+ public:
+  // The class whose lock `lock` holds exclusive, and its record.
+  ClassGrading(const ClassFolder& folder, const ClassLock& lock, const ClassRecord& record);
+
+  ~ClassGrading();
+  ClassGrading(const ClassGrading&) = delete;
+  ClassGrading& operator=(const ClassGrading&) = delete;
+
+  Preparation Prepare();
+
+  // The language of the tables, the report and the feedback (English unless
+  // set before Begin).
+  void SetLanguage(PageLanguage language);
+  void Begin();
+
+  // The returned sheet at `path` (shown as `shown`) kept for the student it
+  // names; what was left out and why, else empty (it is in the report).
+  std::string AcceptReturnedFile(const std::string& path, const std::string& shown);
+  // The sheets that lie in another student's folder but name and hold the
+  // assignment of this one (or hold it without a name line), kept for him;
+  // after the returned files, before the students are graded.
+  void KeepSheetsInOtherFolders();
+  // Something given that the report lists as left out.
+  void LeaveOut(const std::string& text);
+
+  // The student of the record's row `index`.
+  StudentOutcome GradeStudent(std::size_t index);
+  void Commit();
+  void TakeBack();
+
+  const ClassFolder& folder() const { return folder_; }
+
+ private:
+  struct Choice;
+  struct InPlace;
+  std::string KeepReturnedFile(const std::string& path, const std::string& shown);
+  InPlace InspectSheetInPlace(HostFolder student_folder, const Student& student, std::size_t index);
+  bool HoldsOwnValues(std::string_view sheet, std::string_view id);
+  std::size_t RowOf(std::string_view id) const;
+  Choice ChooseSheet(const Student& student, HostFolder student_folder, const InPlace& in_place,
+                     const KeptSheets& kept);
+  void WriteRows(const StudentOutcome& outcome, const std::string& shown);
+  void WriteFeedback(const GradeRow& row, const StudentGrade& grade, const std::string& status);
+
+  const ClassFolder& folder_;
+  HostFolder root_;
+  const ClassRecord& record_;
+  IdsOfClass ids_;
+  GivenValuesIndex given_;
+  std::vector<std::string> sheet_of_other_;  // by row: whose sheet lies in his folder, kept for that one
+  OwnFiles own_;
+  GradingStamp stamp_;
+  GradingChange change_;
+  TextWriter grades_;
+  TextWriter results_;
+  TextWriter table_;
+  TextWriter left_;
+  TextWriter sections_;
+  const PageWords* words_ = &WordsFor(PageLanguage::kEnglish);
+  HostFolder feedback_ = kNoFolder;  // CLASSDIR/feedback, held open from Begin
+  bool any_left_out_ = false;
+  bool any_kept_ = true;  // whether returned/ may hold a student's kept sheets
+  StudentGrader grader_;
+  std::vector<bool> staged_;  // by row: his protocol of this grading is made (a bit a student)
+  std::string line_;   // a row, room kept from row to row
+  std::string bytes_;  // a sheet, room kept from sheet to sheet
+};
+
+}  // namespace zorbi

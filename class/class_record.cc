@@ -1,0 +1,275 @@
+#include "class/class_record.h"
+
+#include <algorithm>
+
+#include "class/access_code.h"
+#include "class/class_stop.h"
+#include "class/csv.h"
+#include "class/replaced_file.h"
+#include "common/text_file.h"
+
+namespace zorbi {
+namespace {
+
+constexpr std::size_t kLargestRecord = 64 << 20;
+constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
+constexpr std::size_t kCells = 5;
+
+// A header cell as a spreadsheet may have written it: blanks around, any case.
+std::string HeaderTitle(std::string_view text) {
+  while (!text.empty() && (text.back() == ' ' || text.back() == '\t')) text.remove_suffix(1);
+  while (!text.empty() && (text.front() == ' ' || text.front() == '\t')) text.remove_prefix(1);
+  std::string title(text);
+  for (char& c : title)
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+  return title;
+}
+
+// The access codes of the web pages are a sixth column, which `zorbi-class
+// codes` adds; a record without it reads as before.
+bool IsRecordHeader(const std::vector<std::string>& cells, bool* codes) {
+  static const char* const kTitles[kCells] = {"id", "name", "password", "key", "variant"};
+  *codes = cells.size() == kCells + 1 && HeaderTitle(cells.back()) == "code";
+  if (cells.size() != kCells + (*codes ? 1 : 0)) return false;
+  for (std::size_t i = 0; i < kCells; ++i)
+    if (HeaderTitle(cells[i]) != kTitles[i]) return false;
+  return true;
+}
+
+// Why a row of the record does not read, or empty when it does; `student`
+// then holds it.
+std::string RowProblem(const std::vector<std::string>& cells, bool codes, Student& student) {
+  // A spreadsheet may add empty cells behind a row; a row made before the
+  // codes may lack its code.
+  const std::size_t used = kCells + (codes ? 1 : 0);
+  const bool only_empty_behind = std::all_of(cells.begin() + static_cast<long>(std::min(cells.size(), used)),
+                                             cells.end(), [](const std::string& cell) { return cell.empty(); });
+  if (cells.size() < kCells || !only_empty_behind) return "a row needs five cells";
+  student.id = cells[0];
+  student.name = cells[1];
+  student.password = cells[2];
+  student.code = codes && cells.size() > kCells ? cells[kCells] : std::string();
+  if (!KeyFromPassword(student)) return "the password forms no key";
+  if (std::to_string(student.key) != cells[3]) return "the key is not the password's key";
+  return {};
+}
+
+ClassFileError ReadWhole(HostFile file, const std::string& path, std::string& bytes) {
+  std::int64_t length = 0;
+  if (int error = FileLength(file, &length)) return {error, path, {kClassRecordFile, kOpOpen}};
+  bytes.clear();
+  bytes.reserve(static_cast<std::size_t>(std::min<std::int64_t>(length, kLargestRecord)) + 1);
+  char buffer[1 << 16];
+  for (;;) {
+    std::size_t got = 0;
+    if (int error = ReadFromFile(file, buffer, sizeof buffer, &got)) return {error, path, {kClassRecordFile, kOpReadLine}};
+    if (got == 0) return {};
+    bytes.append(buffer, got);
+    if (bytes.size() > kLargestRecord) return {};
+  }
+}
+
+}  // namespace
+
+StudentRow ClassRecord::row(std::size_t i) const {
+  const Row& r = rows_[i];
+  const std::string_view cells = cells_;
+  return {cells.substr(r.begin, r.name_begin - r.begin), cells.substr(r.name_begin, r.password_begin - r.name_begin),
+          cells.substr(r.password_begin, r.code_begin - r.password_begin), r.key, ProblemVariant(r.variant),
+          cells.substr(r.code_begin, r.end - r.code_begin)};
+}
+
+Student ClassRecord::student(std::size_t i) const {
+  const StudentRow r = row(i);
+  return {std::string(r.id), std::string(r.name), std::string(r.password), r.key, r.variant, std::string(r.code)};
+}
+
+void ClassRecord::Add(const Student& student) {
+  // A class with codes gives a new student his at once.
+  const std::string code = has_codes_ && student.code.empty() ? NewAccessCode() : student.code;
+  AddRow(student.id, student.name, student.password, student.key, student.variant, code);
+}
+
+void ClassRecord::Add(std::string_view id, std::string_view name, std::string_view password, uint16_t key,
+                      ProblemVariant variant) {
+  AddRow(id, name, password, key, variant, has_codes_ ? NewAccessCode() : std::string());
+}
+
+int ClassRecord::GiveCodes() {
+  int given = 0;
+  std::vector<Student> students;
+  for (std::size_t i = 0; i < rows_.size(); ++i) {
+    students.push_back(student(i));
+    if (students.back().code.empty()) {
+      students.back().code = NewAccessCode();
+      ++given;
+    }
+  }
+  if (given == 0 && has_codes_) return 0;
+  // The record made anew with the column, every row in it as read.
+  const char separator = separator_;
+  const bool found = found_;
+  *this = ClassRecord();
+  found_ = found;
+  separator_ = separator;
+  has_codes_ = true;
+  file_ = CsvLine({"id", "name", "password", "key", "variant", "code"}, separator_);
+  file_.append(kLineEnd);
+  for (const Student& s : students) {
+    file_ += CsvLine({s.id, s.name, s.password, std::to_string(s.key), std::to_string(static_cast<int>(s.variant)),
+                      s.code},
+                     separator_);
+    file_.append(kLineEnd);
+    AddRow(s.id, s.name, s.password, s.key, s.variant, s.code);
+  }
+  rows_read_ = rows_.size();
+  return given;
+}
+
+void ClassRecord::AddRow(std::string_view id, std::string_view name, std::string_view password, uint16_t key,
+                         ProblemVariant variant, std::string_view code) {
+  Row r{};
+  r.begin = static_cast<std::uint32_t>(cells_.size());
+  cells_.append(id);
+  r.name_begin = static_cast<std::uint32_t>(cells_.size());
+  cells_.append(name);
+  r.password_begin = static_cast<std::uint32_t>(cells_.size());
+  cells_.append(password);
+  r.code_begin = static_cast<std::uint32_t>(cells_.size());
+  cells_.append(code);
+  r.end = static_cast<std::uint32_t>(cells_.size());
+  r.key = key;
+  r.variant = static_cast<std::uint8_t>(variant);
+  rows_.push_back(r);
+}
+
+// What reading and writing reach inside a record.
+struct ClassRecordAccess {
+  static ClassRecordProblem Parse(const ClassFolder& folder, std::string bytes, ClassRecord& record) {
+    record = ClassRecord();
+    record.found_ = true;
+    record.file_ = std::move(bytes);
+    std::string_view text = record.file_;
+    // A spreadsheet that saved the record as UTF-8 put a BOM in front.
+    if (text.starts_with(kByteOrderMark)) text.remove_prefix(kByteOrderMark.size());
+    record.separator_ = GuessCsvSeparator(text);
+    auto refuse = [&](int line, const std::string& why) {
+      return ClassRecordProblem{{}, folder.record() + ":" + std::to_string(line) + ": " + why +
+                                        " (this file is the class record that zorbi-class new writes)"};
+    };
+    CsvReader reader(text, record.separator_);
+    CsvRecord cells;
+    if (!reader.Next(cells)) return {};
+    if (!IsRecordHeader(cells.fields, &record.has_codes_))
+      return refuse(cells.line, "the header is not id,name,password,key,variant");
+    Student student;
+    while (reader.Next(cells)) {
+      // A quote that never closes took the rest of the record into this row.
+      const int quote_line = reader.unclosed_quote_line();
+      std::string problem =
+          quote_line != 0 ? "a quote never closes" : RowProblem(cells.fields, record.has_codes_, student);
+      if (!problem.empty()) {
+        // The last row, without its line end: where a kill stopped an
+        // earlier version that wrote the record in pieces. A row over more
+        // lines (a quote that never closes) is no torn row.
+        const std::size_t start = RowStart(text, cells.line);
+        if (reader.last_without_line_end() && text.find_first_of("\r\n", start) == std::string_view::npos) {
+          record.torn_line_ = cells.line;
+          record.file_.resize(record.file_.size() - (text.size() - start));
+          break;
+        }
+        return refuse(quote_line != 0 ? quote_line : cells.line, problem);
+      }
+      record.AddRow(student.id, student.name, student.password, student.key, student.variant, student.code);
+    }
+    if (reader.unclosed_quote_line() != 0 && record.torn_line_ == 0)
+      return refuse(reader.unclosed_quote_line(), "a quote never closes");
+    record.rows_read_ = record.rows_.size();
+    record.file_.shrink_to_fit();
+    record.cells_.shrink_to_fit();
+    record.rows_.shrink_to_fit();
+    return {};
+  }
+
+  // Where line `line` (from 1) of `text` begins.
+  static std::size_t RowStart(std::string_view text, int line) {
+    std::size_t at = 0;
+    for (int n = 1; n < line && at < text.size(); ++at) {
+      if (text[at] == '\r' && at + 1 < text.size() && text[at + 1] == '\n') ++at;
+      if (text[at] == '\n' || text[at] == '\r') ++n;
+    }
+    return at;
+  }
+
+  static std::string Bytes(const ClassRecord& record) {
+    std::string bytes;
+    // Room for the record at once: each row's cells, its separators and
+    // quotes, its key and variant and its line end.
+    const std::size_t added = record.rows_.size() - record.rows_read_;
+    const std::size_t added_cells = added == 0 ? 0 : record.rows_.back().end - record.rows_[record.rows_read_].begin;
+    bytes.reserve(record.file_.size() + 64 + added_cells + 24 * added);
+    bytes = record.file_;
+    if (bytes.empty()) {
+      bytes = CsvLine({"id", "name", "password", "key", "variant"}, record.separator_);
+      bytes.append(kLineEnd);
+    } else if (bytes.back() != '\n' && bytes.back() != '\r') {
+      bytes.append(kLineEnd);
+    }
+    std::string line;
+    for (std::size_t i = record.rows_read_; i < record.rows_.size(); ++i) {
+      const StudentRow r = record.row(i);
+      const std::string key = std::to_string(r.key);
+      const std::string variant = std::to_string(static_cast<int>(r.variant));
+      bytes += record.has_codes_ ? CsvLine({r.id, r.name, r.password, key, variant, r.code}, record.separator_)
+                                 : CsvLine({r.id, r.name, r.password, key, variant}, record.separator_);
+      bytes.append(kLineEnd);
+    }
+    return bytes;
+  }
+};
+
+namespace {
+
+// The record as the file `name` of the folder `in`.
+ClassRecordProblem ReadRecordFile(const ClassFolder& folder, HostFolder in, const std::string& name,
+                                  ClassRecord* record) {
+  *record = ClassRecord();
+  const std::string path = folder.record();
+  HostFile file = kNoFile;
+  if (int error = OpenRegularFileForReading(in, name, &file, nullptr)) {
+    const int code = FailureCodeForHostError(error, path);
+    if (code == kFileNotFound) return {};
+    return {{error, path, {kClassRecordFile, kOpOpen}}, {}};
+  }
+  std::string bytes;
+  ClassFileError failure = ReadWhole(file, path, bytes);
+  CloseFile(file);
+  if (failure) return {failure, {}};
+  if (bytes.size() > kLargestRecord)
+    return {{}, path + ": the class record is larger than " + std::to_string(kLargestRecord >> 20) +
+                    " MiB; is it the right file?"};
+  return ClassRecordAccess::Parse(folder, std::move(bytes), *record);
+}
+
+}  // namespace
+
+ClassRecordProblem ReadClassRecord(const ClassFolder& folder, const ClassLock& lock, ClassRecord* record) {
+  return ReadRecordFile(folder, lock.folder(), kClassRecordName, record);
+}
+
+ClassRecord ReadClassRecordOrStop(const ClassFolder& folder, const ClassLock& lock) {
+  ClassRecord record;
+  ClassRecordProblem problem = ReadClassRecord(folder, lock, &record);
+  if (problem.failure) StopWithClassFileError(problem.failure);
+  if (!problem.refusal.empty()) StopRefused(problem.refusal);
+  return record;
+}
+
+ClassFileError WriteClassRecord(const ClassFolder& folder, const ClassLock& lock, const ClassRecord& record) {
+  const ReplaceOutcome outcome =
+      ReplaceFileIn(lock.folder(), kClassRecordName, ClassRecordAccess::Bytes(record), /*store_on_disk=*/true);
+  if (outcome.error != 0) return {outcome.error, folder.record(), {kClassRecordFile, outcome.operation}};
+  return {};
+}
+
+}  // namespace zorbi
