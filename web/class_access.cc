@@ -194,12 +194,35 @@ std::string ClassAccess::LastArrival(const Student& student) {
   return arrivals.empty() ? std::string() : arrivals.back().arrived;
 }
 
+int ClassAccess::TryRoomFor(std::string_view sheet) {
+  int failed = MakeFolder(kNoFolder, folder_.returned());
+  static std::atomic<unsigned> counter{0};
+  const std::string probe =
+      folder_.returned() + "/.web-room-" + std::to_string(ProcessId()) + "-" + std::to_string(++counter);
+  HostFile file = kNoFile;
+  if (failed == 0) failed = CreateNewFile(kNoFolder, probe, &file);
+  // The sheet and a row of its arrival, and the table it joins.
+  const std::string room = std::string(sheet) + std::string(4096, ' ');
+  if (failed == 0) failed = WriteToFile(file, room.data(), room.size());
+  if (failed == 0) failed = FlushFileToDisk(file);
+  if (file != kNoFile) CloseFile(file);
+  RemoveFile(kNoFolder, probe);
+  return failed;
+}
+
 bool ClassAccess::Submit(const Student& student, std::string_view sheet, Attempt* attempt, std::string* error) {
   std::shared_lock lock(lock_);
   ClassFileError failure;
   ClassLock held(folder_, LockMode::kExclusive, &failure);
   if (failure) {
     *error = HostErrorText(failure.error);
+    return false;
+  }
+  // The engine's keeping ends the program on a failed write: a full disk is
+  // found here first, with a copy of the sheet and the room for its
+  // arrival's row, and told as a value.
+  if (int failed = TryRoomFor(sheet)) {
+    *error = HostErrorText(failed);
     return false;
   }
   // Kept as grade keeps a returned sheet: numbered in its student's folder

@@ -89,6 +89,8 @@ class ClassAccess {
   // The student's arrivals, a row each (a sheet given again with the same
   // bytes arrives again under its number).
   std::vector<Arrival> Arrivals(const Student& student);
+  // 0 when the disk has room to keep `sheet`, else the host's error.
+  int TryRoomFor(std::string_view sheet);
   // Grades his kept sheet of `arrival`; `keep_protocol` puts its protocol in place.
   Attempt GradeKept(const ClassLock& lock, const Student& student, const Arrival& arrival, bool keep_protocol);
 
