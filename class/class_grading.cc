@@ -6,6 +6,7 @@
 #include "class/class_stop.h"
 #include "class/csv.h"
 #include "class/file_bytes.h"
+#include "class/sheet_hash.h"
 #include "class/student_id.h"
 #include "class/utf8_text.h"
 #include "generator/variant_line_table.h"
@@ -38,9 +39,13 @@ class StudentFolder {
   int error_ = 0;
 };
 
-// A writer of the grading's own: the file `name` beside its place, new.
-void CreateStaged(TextWriter& writer, HostFolder root, const std::string& name, const std::string& path) {
-  if (int error = writer.TryCreateNew(root, name)) StopOnHostError(error, path, {kReportPartFile, kOpCreate});
+// The path of the file `name` of the class folder.
+std::string InClass(const ClassFolder& folder, const std::string& name) { return folder.root() + "/" + name; }
+
+// A file of the grading's own in the class folder, new.
+void CreateStaged(TextWriter& writer, HostFolder root) {
+  const std::string name = writer.path().substr(writer.path().rfind('/') + 1);
+  if (int error = writer.TryCreateNew(root, name)) StopOnHostError(error, writer.path(), {kReportPartFile, kOpCreate});
 }
 
 }  // namespace
@@ -48,14 +53,15 @@ void CreateStaged(TextWriter& writer, HostFolder root, const std::string& name, 
 struct ClassGrading::InPlace {
   bool handed_in = false;  // a sheet other than the one handed out
   std::string unusable;    // why it cannot be judged; empty when it can
-  std::string sha256;
+  std::string hash;
 };
 
 // Which sheet of a student's is judged, or why none is.
 struct ClassGrading::Choice {
   SheetPlace sheet;    // empty name: none judged
   std::string shown;   // where the judged sheet came from, for grades.csv
-  std::string status;  // without a sheet: why
+  std::string status;  // without a sheet: a short word
+  std::string detail;  // and why
   std::string left_out;
   std::string note;
   bool withdraw = false;  // the sheets given in this grading are kept for no later one
@@ -68,11 +74,12 @@ ClassGrading::ClassGrading(const ClassFolder& folder, const ClassLock& lock, con
       own_(folder, lock),
       stamp_(StampOfThisGrading()),
       change_(folder, root_, stamp_.grading),
-      grades_(folder.grades() + "." + stamp_.grading + ".part", kGradesFile),
-      results_(folder.results() + "." + stamp_.grading + ".part", kResultsFile),
-      table_(folder.report() + ".table." + stamp_.grading + ".part", kReportTablePartFile),
-      left_(folder.report() + ".left." + stamp_.grading + ".part", kLeftOutPartFile),
-      sections_(folder.report() + ".sections." + stamp_.grading + ".part", kReportPartFile),
+      grades_(InClass(folder, change_.Staged("grades.csv")), kGradesFile),
+      results_(InClass(folder, change_.Staged("results.csv")), kResultsFile),
+      table_(InClass(folder, change_.Staged("report.html.table")), kReportTablePartFile),
+      left_(InClass(folder, change_.Staged("report.html.left")), kLeftOutPartFile),
+      sections_(InClass(folder, change_.Staged("report.html.sections")), kReportPartFile),
+      statistics_table_(InClass(folder, change_.Staged("statistics.csv")), kStatisticsFile),
       grader_(results_, sections_),
       staged_(record.size(), false) {
   std::vector<std::string_view> ids(record.size());
@@ -87,6 +94,12 @@ ClassGrading::~ClassGrading() {
 void ClassGrading::SetLanguage(PageLanguage language) {
   words_ = &WordsFor(language);
   grader_.SetWords(*words_);
+}
+
+void ClassGrading::SetTables(const TableFormat& format, const MarkScale& scale) {
+  format_ = format;
+  scale_ = scale;
+  grader_.SetFormat(format);
 }
 
 Preparation ClassGrading::Prepare() {
@@ -127,19 +140,19 @@ void ClassGrading::LeaveOut(const std::string& text) {
 
 void ClassGrading::Begin() {
   change_.Begin();
-  CreateStaged(grades_, root_, change_.Staged("grades.csv"), grades_.path());
-  CreateStaged(results_, root_, change_.Staged("results.csv"), results_.path());
-  CreateStaged(table_, root_, change_.Staged("report.html.table"), table_.path());
-  CreateStaged(left_, root_, change_.Staged("report.html.left"), left_.path());
-  CreateStaged(sections_, root_, change_.Staged("report.html.sections"), sections_.path());
+  for (TextWriter* writer : {&grades_, &results_, &table_, &left_, &sections_}) CreateStaged(*writer, root_);
   const std::string feedback = folder_.feedback();
   if (int error = MakeFolder(root_, "feedback")) StopOnHostError(error, feedback, {kFeedbackFile, kOpCreate});
   if (int error = OpenFolder(feedback, &feedback_)) StopOnHostError(error, feedback, {kFeedbackFile, kOpOpen});
-  const auto& grades = words_->grades_columns;
-  grades_.WriteLine(CsvLine({grades[0], grades[1], grades[2], grades[3], grades[4], grades[5], grades[6], grades[7]}));
-  const auto& results = words_->results_columns;
-  results_.WriteLine(
-      CsvLine({results[0], results[1], results[2], results[3], results[4], results[5], results[6], results[7]}));
+  statistics_.emplace(*words_);
+  // The byte-order mark in front of the header: a spreadsheet opened by a
+  // double-click then reads UTF-8.
+  const auto& g = words_->grades_columns;
+  TableLine({g[0], g[1], g[2], g[3], g[4], g[5], g[6], g[7], g[8], g[9], g[10]}, format_, line_);
+  grades_.WriteLine(std::string(kByteOrderMark) + line_);
+  const auto& r = words_->results_columns;
+  TableLine({r[0], r[1], r[2], r[3], r[4], r[5], r[6], r[7]}, format_, line_);
+  results_.WriteLine(std::string(kByteOrderMark) + line_);
 }
 
 ClassGrading::InPlace ClassGrading::InspectSheetInPlace(HostFolder student_folder, const Student& student) {
@@ -170,7 +183,7 @@ ClassGrading::InPlace ClassGrading::InspectSheetInPlace(HostFolder student_folde
     in_place.unusable = path + ": its first line names " + named + ": a sheet in the wrong folder?";
   }
   in_place.handed_in = in_place.unusable.empty();
-  if (in_place.handed_in) in_place.sha256 = Sha256Hex(bytes_);
+  if (in_place.handed_in) in_place.hash = SheetHash(bytes_);
   return in_place;
 }
 
@@ -178,18 +191,22 @@ ClassGrading::Choice ClassGrading::ChooseSheet(const Student& student, HostFolde
                                                const InPlace& in_place, const KeptSheets& kept) {
   Choice choice;
   auto leave_out = [&](const std::string& where, const std::string& why) {
-    choice.status = std::string(words_->left_out) + ": " + why;
+    choice.status = words_->left_out;
+    choice.detail = why;
     choice.left_out = where + ": " + why;
   };
   if (!in_place.unusable.empty()) {
-    choice.status = std::string(words_->left_out) + ": " + in_place.unusable;
+    choice.status = words_->left_out;
+    choice.detail = in_place.unusable;
     choice.left_out = in_place.unusable;
     return choice;
   }
   // The sheets of this grading: those given, and the one in place where it
   // is none of them.
-  const bool in_place_also = in_place.handed_in && std::find(kept.sha256_now.begin(), kept.sha256_now.end(),
-                                                             in_place.sha256) == kept.sha256_now.end();
+  bool in_place_also = in_place.handed_in;
+  for (std::size_t i = 0; i < kept.hashes_now.size() && in_place_also; ++i)
+    if (kept.hashes_now[i] == in_place.hash && KeptSheetHolds(folder_, student.id, kept.numbers_now[i], bytes_))
+      in_place_also = false;
   const int sheets = kept.different_now + (in_place_also ? 1 : 0);
   if (sheets > 1) {
     std::string list = in_place_also ? folder_.sheet(student.id) : std::string();
@@ -206,7 +223,8 @@ ClassGrading::Choice ClassGrading::ChooseSheet(const Student& student, HostFolde
   if (in_place.handed_in) {
     // A sheet in place beside one kept from an earlier grading: the two
     // must be the same, else it is not told which one counts.
-    if (kept.highest == 0 || in_place.sha256 == kept.highest_sha256) {
+    if (kept.highest == 0 ||
+        (in_place.hash == kept.highest_hash && KeptSheetHolds(folder_, student.id, kept.highest, bytes_))) {
       // Its bytes are at hand from its inspection.
       choice.sheet = {student_folder, kSheetFileName, folder_.sheet(student.id), &bytes_};
       choice.shown = choice.sheet.path;
@@ -264,7 +282,8 @@ StudentOutcome ClassGrading::GradeStudent(std::size_t index) {
       staged_[index] = grade.left_out.empty();
     }
     if (!grade.left_out.empty()) {
-      choice.status = std::string(words_->left_out) + ": " + grade.left_out;
+      choice.status = words_->left_out;
+      choice.detail = grade.left_out;
       choice.left_out = grade.left_out;
       choice.sheet.name.clear();
       choice.note.clear();
@@ -273,17 +292,21 @@ StudentOutcome ClassGrading::GradeStudent(std::size_t index) {
 
   GradeRow& row = outcome.row;
   outcome.left_out = choice.left_out;
+  statistics_->AddStudent();
   if (choice.sheet.name.empty()) {
     row.status = choice.status;
+    row.detail = choice.detail;
     row.total = static_cast<int>(LineTableFor(student.variant).output_rows.size());
+    if (!choice.left_out.empty()) statistics_->AddLeftOut();
   } else {
     if (!choice.note.empty()) grade.notes.push_back(choice.note);
     outcome.judged = row.graded = true;
     outcome.note = choice.note;
     row.accepted = grade.accepted;
     row.total = grade.total;
-    for (const std::string& note : grade.notes) row.status += (row.status.empty() ? "" : "; ") + note;
-    if (row.status.empty()) row.status = words_->judged;
+    for (const std::string& note : grade.notes) row.detail += (row.detail.empty() ? "" : "; ") + note;
+    row.status = words_->judged;
+    statistics_->AddJudged(grade.accepted, grade.total, grade.results);
     for (const std::string& label : grade.wrong_labels) row.wrong += (row.wrong.empty() ? "" : " ") + label;
   }
   WriteRows(outcome, choice.shown);
@@ -293,7 +316,8 @@ StudentOutcome ClassGrading::GradeStudent(std::size_t index) {
 
 // His feedback beside its places in feedback/, put in place with his protocol.
 void ClassGrading::WriteFeedback(const GradeRow& row, const StudentGrade& grade) {
-  StudentFeedback feedback{row.student.id, row.student.name, row.accepted, row.total, row.status, grade.results};
+  StudentFeedback feedback{row.student.id, row.student.name, row.accepted, row.total, StatusWithDetail(row),
+                           grade.results};
   const std::pair<std::string, std::string> files[] = {
       {row.student.id + ".html", FeedbackPage(feedback, *words_)},
       {row.student.id + ".txt", FeedbackText(feedback, *words_)},
@@ -312,10 +336,12 @@ void ClassGrading::WriteFeedback(const GradeRow& row, const StudentGrade& grade)
 void ClassGrading::WriteRows(const StudentOutcome& outcome, const std::string& shown) {
   const GradeRow& row = outcome.row;
   const Student& student = row.student;
-  CsvLine({student.id, student.name, std::to_string(static_cast<int>(student.variant)),
-           std::to_string(row.accepted), std::to_string(row.total), row.status, row.wrong,
-           row.graded ? std::string_view(shown) : std::string_view()},
-          line_);
+  const std::string percent = row.graded ? NumberCell(PercentText(row.accepted, row.total), format_) : "";
+  const std::string mark = row.graded ? scale_.MarkOf(row.accepted, row.total) : "";
+  TableLine({student.id, student.name, std::to_string(static_cast<int>(student.variant)), std::to_string(row.accepted),
+             std::to_string(row.total), percent, mark, row.status, row.detail, row.wrong,
+             row.graded ? std::string_view(shown) : std::string_view()},
+            format_, line_);
   grades_.WriteLine(line_);
   WriteReportTableRow(table_, row, line_, *words_);
   if (row.graded) EndReportSection(sections_, row, *words_);
@@ -328,9 +354,12 @@ void ClassGrading::Commit() {
   table_.Close();
   left_.Close();
   sections_.Close();
-  TextWriter page(folder_.report() + "." + stamp_.grading + ".part", kReportFile);
-  CreateStaged(page, root_, change_.Staged("report.html"), page.path());
-  WriteReport(folder_, page, {table_.path(), left_.path(), any_left_out_, sections_.path()}, *words_);
+  CreateStaged(statistics_table_, root_);
+  WriteStatisticsTable(statistics_table_, *statistics_, *words_, format_);
+  statistics_table_.Close();
+  TextWriter page(InClass(folder_, change_.Staged("report.html")), kReportFile);
+  CreateStaged(page, root_);
+  WriteReport(folder_, page, {table_.path(), left_.path(), any_left_out_, sections_.path()}, *statistics_, *words_);
   page.Close();
   change_.Commit(record_, staged_);
 }

@@ -9,11 +9,11 @@
 #include "class/csv.h"
 #include "class/file_bytes.h"
 #include "class/roster.h"
+#include "class/sheet_hash.h"
 #include "class/student_id.h"
 #include "class/utf8_text.h"
 #include "common/platform.h"
 #include "common/text_file.h"
-#include "tools/sha256.h"
 
 namespace zorbi {
 namespace {
@@ -29,7 +29,7 @@ constexpr std::size_t kLargestArrivals = 16 << 20;
 
 struct Arrival {
   int number = 0;
-  std::string sha256;
+  std::string hash;
   std::string grading;
   std::string source;
 };
@@ -87,12 +87,12 @@ void AddArrival(const ClassFolder& folder, const std::string& id, const Arrival&
   const int error = ReadRegularFile(kNoFolder, path, kLargestArrivals, bytes);
   if (error != 0) {
     if (!IsMissing(error, path)) StopOnHostError(error, path, {kArrivalsFile, kOpOpen});
-    bytes = CsvLine({"number", "arrived", "sha256", "grading", "source"}) + "\r\n";
+    bytes = CsvLine({"number", "arrived", "fnv1a64", "grading", "source"}) + "\r\n";
   }
   TextWriter table(path, kArrivalsFile);
   table.CreateReplacing();
   table.WriteLines(bytes);
-  table.WriteLine(CsvLine({NumberText(arrival.number), arrived, arrival.sha256, arrival.grading, arrival.source}));
+  table.WriteLine(CsvLine({NumberText(arrival.number), arrived, arrival.hash, arrival.grading, arrival.source}));
   table.Close();
 }
 
@@ -137,19 +137,6 @@ GradingStamp StampOfThisGrading() {
   return {text, std::to_string(nanoseconds) + "-" + std::to_string(ProcessId())};
 }
 
-std::string Sha256Hex(std::string_view bytes) {
-  Sha256 hash;
-  hash.Update(bytes);
-  const Sha256::Digest digest = hash.Finish();
-  static constexpr char kHex[] = "0123456789abcdef";
-  std::string hex;
-  for (uint8_t byte : digest) {
-    hex.push_back(kHex[byte >> 4]);
-    hex.push_back(kHex[byte & 15]);
-  }
-  return hex;
-}
-
 KeptSheets KeptSheetsOf(const ClassFolder& folder, const std::string& id, const GradingStamp& grading) {
   KeptSheets kept;
   const std::vector<Arrival> arrivals = ReadArrivals(folder, id);
@@ -159,7 +146,7 @@ KeptSheets KeptSheetsOf(const ClassFolder& folder, const std::string& id, const 
   for (const Arrival& arrival : arrivals) {
     if (arrival.number > kept.highest) {
       kept.highest = arrival.number;
-      kept.highest_sha256 = arrival.sha256;
+      kept.highest_hash = arrival.hash;
     }
   }
   std::vector<int> numbers_now;
@@ -172,7 +159,8 @@ KeptSheets KeptSheetsOf(const ClassFolder& folder, const std::string& id, const 
       kept.new_now = first_arrival_of(arrival.number)->grading == grading.grading;
     }
     numbers_now.push_back(arrival.number);
-    kept.sha256_now.push_back(arrival.sha256);
+    kept.numbers_now.push_back(arrival.number);
+    kept.hashes_now.push_back(arrival.hash);
     if (!kept.sources_now.empty()) kept.sources_now += ", ";
     kept.sources_now += arrival.source;
   }
@@ -180,13 +168,19 @@ KeptSheets KeptSheetsOf(const ClassFolder& folder, const std::string& id, const 
   return kept;
 }
 
+bool KeptSheetHolds(const ClassFolder& folder, const std::string& id, int number, std::string_view bytes) {
+  std::string kept;
+  return ReadRegularFile(kNoFolder, folder.kept_sheet(id, number), kLargestSheet, kept) == 0 && kept == bytes;
+}
+
 void KeepReturnedSheet(const ClassFolder& folder, const std::string& id, std::string_view bytes,
                        const std::string& source, const GradingStamp& grading) {
-  Arrival arrival{0, Sha256Hex(bytes), grading.grading, source};
+  Arrival arrival{0, SheetHash(bytes), grading.grading, source};
   int highest = 0;
   for (const Arrival& earlier : ReadArrivals(folder, id)) {
     highest = std::max(highest, earlier.number);
-    if (earlier.sha256 == arrival.sha256) arrival.number = earlier.number;
+    if (arrival.number == 0 && earlier.hash == arrival.hash && KeptSheetHolds(folder, id, earlier.number, bytes))
+      arrival.number = earlier.number;
   }
   EnsureKeptSheetsFolder(folder, id);
   if (arrival.number == 0) {
@@ -208,7 +202,7 @@ void WithdrawArrivals(const ClassFolder& folder, const std::string& id, const Gr
   // The rows of the other gradings, as they were.
   TextWriter table(path, kArrivalsFile);
   table.CreateReplacing();
-  table.WriteLine(CsvLine({"number", "arrived", "sha256", "grading", "source"}));
+  table.WriteLine(CsvLine({"number", "arrived", "fnv1a64", "grading", "source"}));
   for (std::size_t i = 1; i < csv.records.size(); ++i) {
     const std::vector<std::string>& cells = csv.records[i].fields;
     if (cells[3] == grading.grading) continue;
@@ -288,17 +282,18 @@ void MoveEarlierSheet(const ClassFolder& folder, HostFolder returned, const Earl
     Tell(from + ": " + UnusableFileText(error) + "; left where it is");
     return;
   }
-  const std::string sha256 = Sha256Hex(bytes);
+  const std::string hash = SheetHash(bytes);
   int number = 0;
   int highest = 0;
   for (const Arrival& arrival : ReadArrivals(folder, sheet.id)) {
     highest = std::max(highest, arrival.number);
-    if (arrival.sha256 == sha256) number = arrival.number;
+    if (number == 0 && arrival.hash == hash && KeptSheetHolds(folder, sheet.id, arrival.number, bytes))
+      number = arrival.number;
   }
   EnsureKeptSheetsFolder(folder, sheet.id);
   if (number == 0) {
     number = highest + 1;
-    AddArrival(folder, sheet.id, {number, sha256, "earlier layout", "returned/" + sheet.name}, moved);
+    AddArrival(folder, sheet.id, {number, hash, "earlier layout", "returned/" + sheet.name}, moved);
   }
   const std::string to = folder.kept_sheet(sheet.id, number);
   HostFile existing = kNoFile;

@@ -4,8 +4,9 @@
 //   returned/<id>/0001.txt, 0002.txt, ...  each different sheet, numbered in
 //                                          the order it arrived
 //   returned/<id>/arrivals.csv             a row for every arrival: number,
-//                                          arrived (UTC), sha256 of the
-//                                          bytes, the grading, where from
+//                                          arrived (UTC), the bytes' hash
+//                                          (sheet_hash.h), the grading,
+//                                          where from
 //
 // Every student has a folder of his own, so no id is ever read as another's
 // number. A sheet given again with the same bytes is not kept twice: its
@@ -41,21 +42,23 @@ struct GradingStamp {
 };
 GradingStamp StampOfThisGrading();
 
-// The SHA-256 of `bytes` in hexadecimal.
-std::string Sha256Hex(std::string_view bytes);
-
 // What one student's kept sheets tell a grading.
 struct KeptSheets {
   int highest = 0;  // the number of the sheet that counts; 0 when none is kept
-  std::string highest_sha256;
+  std::string highest_hash;
   // The sheets that arrived in this grading.
   int different_now = 0;  // how many different ones
   int number_now = 0;     // the number of the first
   bool new_now = false;   // the first was kept by this grading, not before
   std::string source_now;   // where the first came from
   std::string sources_now;  // where each came from, ", " between
-  std::vector<std::string> sha256_now;  // of each
+  std::vector<int> numbers_now;          // of each
+  std::vector<std::string> hashes_now;  // of each
 };
+
+// True when the kept sheet `number` of `id` holds `bytes`: for two sheets
+// of one hash.
+bool KeptSheetHolds(const ClassFolder& folder, const std::string& id, int number, std::string_view bytes);
 
 // The kept sheets of `id` as `grading` finds them.
 KeptSheets KeptSheetsOf(const ClassFolder& folder, const std::string& id, const GradingStamp& grading);

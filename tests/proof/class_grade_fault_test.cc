@@ -127,9 +127,9 @@ TEST(ClassGradeFaults, EveryStopLeavesTheClassBeforeOrAfterTheGrading) {
         EXPECT_FALSE(HasLeftOvers(left));
         for (const std::vector<std::string>& row : CsvRows(root / "class/grades.csv")) {
           const std::string protocol = "students/" + row[0] + "/zorbi_p.txt";
-          const auto& expected = row[5].starts_with("left out") ? before : after;
+          const auto& expected = row[kGradesStatus] == "left out" ? before : after;
           EXPECT_EQ(graded.count(protocol) ? graded.at(protocol) : "", expected.count(protocol) ? expected.at(protocol) : "")
-              << row[0] << " " << row[5];
+              << row[0] << " " << StatusOf(row);
         }
       } else if (!whole_journal) {
         // Stopped before the grading was whole, or after its journal went.
