@@ -50,9 +50,11 @@ bool IsRefused(int error, const std::string& path) {
 // lets us: an exclusive lock needs a file open for writing. Our lock file is
 // empty; one that is not (not ours, or a link to another file) is only read.
 int OpenLockFile(HostFolder folder, const std::string& path, LockMode mode, ClassLock::Entry& entry) {
-  if (entry.file != kNoFile && (entry.writable || mode == LockMode::kShared)) return 0;
+  // A handle for writing takes only the exclusive lock; one for reading only
+  // the shared. Held by this process, it is already locked in its mode.
+  if (entry.file != kNoFile && (entry.holders != 0 || entry.writable == (mode == LockMode::kExclusive))) return 0;
   if (entry.file != kNoFile) {
-    // Read-only so far, and nobody of this process holds it: opened anew.
+    // Of the other kind, and nobody of this process holds it: opened anew.
     CloseFile(entry.file);
     entry.file = kNoFile;
   }
@@ -60,7 +62,9 @@ int OpenLockFile(HostFolder folder, const std::string& path, LockMode mode, Clas
   for (int attempt = 0; attempt < 2; ++attempt) {
     HostFile file = kNoFile;
     error = CreateNewFile(folder, kClassLockName, &file);
-    if (error == 0) {
+    // A handle made for writing only cannot take the host's shared lock:
+    // a reader opens the new file again for reading.
+    if (error == 0 && mode == LockMode::kExclusive) {
       entry.file = file;
       entry.writable = true;
       return 0;
@@ -74,7 +78,7 @@ int OpenLockFile(HostFolder folder, const std::string& path, LockMode mode, Clas
       return error;
     }
     std::int64_t length = 0;
-    if (FileLength(file, &length) == 0 && length == 0) {
+    if (mode == LockMode::kExclusive && FileLength(file, &length) == 0 && length == 0) {
       HostFile writable = kNoFile;
       // Known to be a regular file and empty: its emptying changes nothing,
       // and a second name made by a backup (cp -al) is no harm.

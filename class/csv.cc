@@ -139,8 +139,13 @@ void AppendMadeCell(std::string& line, std::string_view cell, unsigned char kind
 
 void AppendCell(std::string& line, std::string_view cell, char separator = ',') {
   unsigned char kinds = 0;
-  for (char c : cell) kinds |= kCellByte[static_cast<unsigned char>(c)];
-  if (separator != ',' && cell.find(separator) != std::string_view::npos) kinds |= kQuoted;
+  bool holds_separator = false;
+  for (char c : cell) {
+    // A comma asks for quotes only where it separates the cells.
+    kinds |= c == ',' ? (separator == ',' ? kQuoted : 0) : kCellByte[static_cast<unsigned char>(c)];
+    holds_separator = holds_separator || c == separator;
+  }
+  if (holds_separator) kinds |= kQuoted;
   // Most cells are plain ASCII that needs no quotes.
   if (kinds == 0 && (cell.empty() || (cell.front() != ' ' && cell.back() != ' '))) {
     line.append(cell);

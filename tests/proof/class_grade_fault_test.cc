@@ -54,7 +54,8 @@ void CopyClass(const TempDir& from, const TempDir& to) {
 std::map<std::string, std::string> InPlace(const std::map<std::string, std::string>& folder) {
   std::map<std::string, std::string> graded;
   for (const auto& [path, bytes] : folder)
-    if (path.ends_with("zorbi_p.txt") || path == "grades.csv" || path == "results.csv" || path == "report.html")
+    if (path.ends_with("zorbi_p.txt") || path == "grades.csv" || path == "results.csv" || path == "statistics.csv" ||
+        path == "report.html")
       graded[path] = bytes;
   return graded;
 }
