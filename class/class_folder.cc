@@ -1,13 +1,12 @@
 #include "class/class_folder.h"
 
-#include <algorithm>
 #include <filesystem>
-#include <string_view>
 #include <system_error>
 
+#include "class/class_file_error.h"
 #include "class/class_stop.h"
-#include "class/csv.h"
-#include "class/file_bytes.h"
+#include "common/platform.h"
+#include "common/host_path.h"
 #include "common/upper_case_text.h"
 #include "generator/assignment_key.h"
 #include "generator/random_source.h"
@@ -34,41 +33,25 @@ bool KeyFromPassword(Student& student) {
 }
 
 void EnsureClassFolder(const std::string& path) {
-  std::error_code error;
-  if (std::filesystem::create_directory(path, error)) return;
-  if (IsRealFolder(path)) return;
-  if (IsSymbolicLink(path)) StopRefused(path + " is a symbolic link; the files of a class stay inside its folder");
-  if (ExistsAtAll(path)) StopRefused(path + " is a file where a folder belongs");
-  StopRefused("cannot make the folder " + path + ": " + error.message());
+  const int error = MakeFolder(kNoFolder, path);
+  if (error == 0) return;
+  const PathKind kind = StatusOfPath(path).kind;
+  if (kind == PathKind::kSymbolicLink)
+    StopRefused(path + " is a symbolic link; the files of a class stay inside its folder");
+  if (kind != PathKind::kMissing && kind != PathKind::kFolder) StopRefused(path + " is a file where a folder belongs");
+  StopWithClassFileError({error, path, {kClassRecordFile, kOpCreate}});
 }
 
-FileKind KindOfFile(const std::string& path) {
-  std::error_code error;
-  std::filesystem::file_status status = std::filesystem::symlink_status(path, error);
-  if (std::filesystem::is_symlink(status)) return FileKind::kSymbolicLink;
-  if (std::filesystem::is_regular_file(status)) return FileKind::kRegular;
-  if (std::filesystem::is_directory(status)) return FileKind::kFolder;
-  return std::filesystem::exists(status) ? FileKind::kOther : FileKind::kMissing;
-}
+bool IsRealFolder(const std::string& path) { return StatusOfPath(path).kind == PathKind::kFolder; }
 
-bool IsRealFolder(const std::string& path) {
-  std::error_code error;
-  return std::filesystem::is_directory(std::filesystem::symlink_status(path, error));
-}
+bool ExistsAtAll(const std::string& path) { return StatusOfPath(path).kind != PathKind::kMissing; }
 
-bool ExistsAtAll(const std::string& path) {
-  std::error_code error;
-  return std::filesystem::exists(std::filesystem::symlink_status(path, error));
-}
-
-bool IsSymbolicLink(const std::string& path) {
-  std::error_code error;
-  return std::filesystem::is_symlink(std::filesystem::symlink_status(path, error));
-}
+bool IsSymbolicLink(const std::string& path) { return StatusOfPath(path).kind == PathKind::kSymbolicLink; }
 
 bool IsRegularFile(const std::string& path) {
+  // Through links, as the teacher named it.
   std::error_code error;
-  return std::filesystem::is_regular_file(std::filesystem::status(path, error));
+  return std::filesystem::is_regular_file(std::filesystem::status(HostPath(path), error));
 }
 
 }  // namespace zorbi

@@ -78,18 +78,9 @@ class ClassFolder {
 // forms no key (too long).
 bool KeyFromPassword(Student& student);
 
-// The class record (class_record.h) read without the lock, as whole
-// students, for the callers that have not taken it; a record that does not
-// read is refused with its line, a link in its place is a failure.
-std::vector<Student> ReadClassRecord(const ClassFolder& folder);
-
 // A folder of the class, made when it is missing. One that is a symbolic
 // link or a file is refused: every file of the class stays inside it.
 void EnsureClassFolder(const std::string& path);
-
-// What `path` names, a symbolic link not followed.
-enum class FileKind { kMissing, kRegular, kFolder, kSymbolicLink, kOther };
-FileKind KindOfFile(const std::string& path);
 
 // True when `path` exists as a folder and is no symbolic link.
 bool IsRealFolder(const std::string& path);

@@ -53,7 +53,6 @@ void CreateStaged(TextWriter& writer, HostFolder root) {
 struct ClassGrading::InPlace {
   bool handed_in = false;  // a sheet other than the one handed out
   std::string unusable;    // why it cannot be judged; empty when it can
-  std::string hash;
 };
 
 // Which sheet of a student's is judged, or why none is.
@@ -183,7 +182,6 @@ ClassGrading::InPlace ClassGrading::InspectSheetInPlace(HostFolder student_folde
     in_place.unusable = path + ": its first line names " + named + ": a sheet in the wrong folder?";
   }
   in_place.handed_in = in_place.unusable.empty();
-  if (in_place.handed_in) in_place.hash = SheetHash(bytes_);
   return in_place;
 }
 
@@ -203,9 +201,12 @@ ClassGrading::Choice ClassGrading::ChooseSheet(const Student& student, HostFolde
   }
   // The sheets of this grading: those given, and the one in place where it
   // is none of them.
+  // The sheet in place (its bytes at hand) is hashed only where a kept one is there to compare.
+  const std::string hash =
+      in_place.handed_in && (kept.highest != 0 || !kept.hashes_now.empty()) ? SheetHash(bytes_) : std::string();
   bool in_place_also = in_place.handed_in;
   for (std::size_t i = 0; i < kept.hashes_now.size() && in_place_also; ++i)
-    if (kept.hashes_now[i] == in_place.hash && KeptSheetHolds(folder_, student.id, kept.numbers_now[i], bytes_))
+    if (kept.hashes_now[i] == hash && KeptSheetHolds(folder_, student.id, kept.numbers_now[i], bytes_))
       in_place_also = false;
   const int sheets = kept.different_now + (in_place_also ? 1 : 0);
   if (sheets > 1) {
@@ -224,7 +225,7 @@ ClassGrading::Choice ClassGrading::ChooseSheet(const Student& student, HostFolde
     // A sheet in place beside one kept from an earlier grading: the two
     // must be the same, else it is not told which one counts.
     if (kept.highest == 0 ||
-        (in_place.hash == kept.highest_hash && KeptSheetHolds(folder_, student.id, kept.highest, bytes_))) {
+        (hash == kept.highest_hash && KeptSheetHolds(folder_, student.id, kept.highest, bytes_))) {
       // Its bytes are at hand from its inspection.
       choice.sheet = {student_folder, kSheetFileName, folder_.sheet(student.id), &bytes_};
       choice.shown = choice.sheet.path;

@@ -14,11 +14,14 @@ namespace zorbi {
 struct ClassLock::Entry {
   std::shared_mutex turn;  // the in-process lock, taken before the host's
   std::mutex host;         // guards what follows
-  // Opened once and kept open for the life of the process: with the host's
-  // record locks, closing any handle of the file would end the lock.
-  HostFile file = kNoFile;
-  bool writable = false;
-  int holders = 0;  // in this process, all of one mode
+  // The lock file opened for reading (a shared lock needs it) and, where
+  // the host lets us, for writing (an exclusive one needs that); each opened
+  // once and kept open for the life of the process: with the host's record
+  // locks, closing any handle of the file would end the lock.
+  HostFile reading = kNoFile;
+  HostFile writing = kNoFile;
+  HostFile locked = kNoFile;  // the one the host's lock was taken through
+  int holders = 0;            // in this process, all of one mode
 };
 
 namespace {
@@ -41,65 +44,30 @@ bool IsMissing(int error, const std::string& path) {
   return code == kFileNotFound || code == kPathNotFound;
 }
 
-bool IsRefused(int error, const std::string& path) {
-  const int code = FailureCodeForHostError(error, path);
-  return code == kAccessDenied || code == kWriteProtected;
-}
-
-// Opens the lock file, made when it is missing, for writing where the host
-// lets us: an exclusive lock needs a file open for writing. Our lock file is
-// empty; one that is not (not ours, or a link to another file) is only read.
+// Opens the lock file, made when it is missing: for reading, and for
+// writing when an exclusive lock asks for it. Our lock file is empty; one
+// that is not (not ours, a link to another file) is never opened for writing.
 int OpenLockFile(HostFolder folder, const std::string& path, LockMode mode, ClassLock::Entry& entry) {
-  // A handle for writing takes only the exclusive lock; one for reading only
-  // the shared. Held by this process, it is already locked in its mode.
-  if (entry.file != kNoFile && (entry.holders != 0 || entry.writable == (mode == LockMode::kExclusive))) return 0;
-  if (entry.file != kNoFile) {
-    // Of the other kind, and nobody of this process holds it: opened anew.
-    CloseFile(entry.file);
-    entry.file = kNoFile;
-  }
-  int error = 0;
-  for (int attempt = 0; attempt < 2; ++attempt) {
+  for (int attempt = 0; attempt < 2 && entry.reading == kNoFile; ++attempt) {
+    HostFile made = kNoFile;
+    if (CreateNewFile(folder, kClassLockName, &made) == 0) entry.writing = made;
     HostFile file = kNoFile;
-    error = CreateNewFile(folder, kClassLockName, &file);
-    // A handle made for writing only cannot take the host's shared lock:
-    // a reader opens the new file again for reading.
-    if (error == 0 && mode == LockMode::kExclusive) {
-      entry.file = file;
-      entry.writable = true;
-      return 0;
+    const int error = OpenRegularFileForReading(folder, kClassLockName, &file, nullptr);
+    if (error == 0) {
+      entry.reading = file;
+    } else if (!IsMissing(error, path) || attempt == 1) {
+      return error;  // else removed in between: made again
     }
-    if (file != kNoFile) CloseFile(file);
-    file = kNoFile;
-    error = OpenRegularFileForReading(folder, kClassLockName, &file, nullptr);
-    if (error != 0) {
-      if (file != kNoFile) CloseFile(file);
-      if (IsMissing(error, path)) continue;  // removed in between
-      return error;
-    }
-    std::int64_t length = 0;
-    if (mode == LockMode::kExclusive && FileLength(file, &length) == 0 && length == 0) {
-      HostFile writable = kNoFile;
-      // Known to be a regular file and empty: its emptying changes nothing,
-      // and a second name made by a backup (cp -al) is no harm.
-      const int write_error = CreateFileForWriting(path, &writable);
-      if (write_error == 0) {
-        CloseFile(file);
-        entry.file = writable;
-        entry.writable = true;
-        return 0;
-      }
-      if (writable != kNoFile) CloseFile(writable);
-      // A reader of a class whose folder it may not write still takes its turn.
-      if (!IsRefused(write_error, path) || mode == LockMode::kExclusive) {
-        CloseFile(file);
-        return write_error;
-      }
-    }
-    entry.file = file;
-    entry.writable = false;
-    return 0;
   }
+  if (mode == LockMode::kShared || entry.writing != kNoFile) return 0;
+  std::int64_t length = 0;
+  if (int error = FileLength(entry.reading, &length)) return error;
+  if (length != 0) return kErrorNotRegularFile;
+  // Known to be a regular file and empty: its emptying changes nothing, and
+  // a second name made by a backup (cp -al) is no harm.
+  HostFile file = kNoFile;
+  const int error = CreateFileForWriting(path, &file);
+  if (error == 0) entry.writing = file;
   return error;
 }
 
@@ -138,14 +106,17 @@ ClassFileError ClassLock::Take(const ClassFolder& folder) {
       failure = {error, path, {kClassLockFile, kOpOpen}};
     } else if (entry.holders == 0) {
       auto on_wait = [&path](std::uint64_t holder) {
-        Tell("waiting for the class's lock " + path +
-             (holder != 0 ? ", which process " + std::to_string(holder) + " holds" : std::string()) +
-             " (another run on this class)");
+        Tell(path + ": another run holds it" +
+             (holder != 0 ? " (process " + std::to_string(holder) + ")" : std::string()) + "; waiting until it lets go");
       };
       // The host lets one thread of a process wait for a lock at a time.
       static std::mutex one_waiter;
       std::lock_guard<std::mutex> waiting(one_waiter);
-      if (int error = LockFile(entry.file, mode_, on_wait)) failure = {error, path, {kClassLockFile, kOpAppendOrCreate}};
+      const HostFile file = mode_ == LockMode::kShared ? entry.reading : entry.writing;
+      if (int error = LockFile(file, mode_, on_wait))
+        failure = {error, path, {kClassLockFile, kOpAppendOrCreate}};
+      else
+        entry.locked = file;
     }
     if (!failure) ++entry.holders;
   }
@@ -166,7 +137,7 @@ void ClassLock::Release() {
   if (entry_ != nullptr) {
     {
       std::lock_guard<std::mutex> guard(entry_->host);
-      if (--entry_->holders == 0) UnlockFile(entry_->file);
+      if (--entry_->holders == 0) UnlockFile(entry_->locked);
     }
     if (mode_ == LockMode::kExclusive)
       entry_->turn.unlock();
@@ -179,7 +150,7 @@ void ClassLock::Release() {
 }
 
 int ClassLock::IdentityOfLockFile(FileIdentity* identity) const {
-  return entry_ != nullptr ? IdentityOfFile(entry_->file, identity) : kErrorNotRegularFile;
+  return entry_ != nullptr ? IdentityOfFile(entry_->reading, identity) : kErrorNotRegularFile;
 }
 
 }  // namespace zorbi

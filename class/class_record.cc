@@ -171,7 +171,7 @@ struct ClassRecordAccess {
 
 namespace {
 
-// The record as the file `name` of `in` (kNoFolder: `name` is its path).
+// The record as the file `name` of the folder `in`.
 ClassRecordProblem ReadRecordFile(const ClassFolder& folder, HostFolder in, const std::string& name,
                                   ClassRecord* record) {
   *record = ClassRecord();
@@ -196,17 +196,6 @@ ClassRecordProblem ReadRecordFile(const ClassFolder& folder, HostFolder in, cons
 
 ClassRecordProblem ReadClassRecord(const ClassFolder& folder, const ClassLock& lock, ClassRecord* record) {
   return ReadRecordFile(folder, lock.folder(), kClassRecordName, record);
-}
-
-std::vector<Student> ReadClassRecord(const ClassFolder& folder) {
-  ClassRecord record;
-  ClassRecordProblem problem = ReadRecordFile(folder, kNoFolder, folder.record(), &record);
-  if (problem.failure) StopWithClassFileError(problem.failure);
-  if (!problem.refusal.empty()) StopRefused(problem.refusal);
-  std::vector<Student> students;
-  students.reserve(record.size());
-  for (std::size_t i = 0; i < record.size(); ++i) students.push_back(record.student(i));
-  return students;
 }
 
 ClassRecord ReadClassRecordOrStop(const ClassFolder& folder, const ClassLock& lock) {

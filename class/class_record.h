@@ -41,6 +41,10 @@ class ClassRecord {
   int torn_line() const { return torn_line_; }
   // Rows added behind those read, written by WriteClassRecord.
   void Add(const Student& student);
+  void Add(std::string_view id, std::string_view name, std::string_view password, uint16_t key,
+           ProblemVariant variant) {
+    AddRow(id, name, password, key, variant);
+  }
   std::size_t added() const { return rows_.size() - rows_read_; }
 
  private:

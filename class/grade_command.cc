@@ -15,6 +15,7 @@
 #include "class/mark_scale.h"
 #include "class/table_format.h"
 #include "common/failure_stop.h"
+#include "common/host_path.h"
 #include "common/platform.h"
 
 namespace zorbi {
@@ -138,7 +139,7 @@ void RefuseAClassThatIsNotThere(const ClassFolder& folder) {
 void RefuseMissingReturned(const std::vector<std::string>& returned) {
   for (const std::string& path : returned) {
     std::error_code error;
-    if (!std::filesystem::exists(path, error))
+    if (!std::filesystem::exists(HostPath(path), error))
       StopRefused(path + ": no such file or folder of returned sheets");
   }
 }
@@ -165,8 +166,8 @@ class OwnFolders {
   }
   static std::filesystem::path Canonical(const std::string& path) {
     std::error_code error;
-    std::filesystem::path canonical = std::filesystem::weakly_canonical(path, error);
-    return error ? std::filesystem::path(path) : canonical;
+    std::filesystem::path canonical = std::filesystem::weakly_canonical(HostPath(path), error);
+    return error ? HostPath(path) : canonical;
   }
 
  private:
@@ -202,7 +203,7 @@ void AcceptFolder(ClassGrading& grading, const OwnFolders& own, const std::strin
   for (const FolderEntry& entry : entries) {
     if (entry.name.starts_with('.')) continue;
     const std::string inside = Joined(path, entry.name);
-    const std::filesystem::path canonical_inside = canonical / entry.name;
+    const std::filesystem::path canonical_inside = canonical / HostPath(entry.name);
     if (entry.kind == PathKind::kFolder) {
       AcceptFolder(grading, own, inside, canonical_inside, tally);
     } else if (!own.Holds(canonical_inside)) {

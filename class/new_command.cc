@@ -16,8 +16,8 @@
 #include "class/student_making.h"
 #include "class/student_plan.h"
 #include "common/failure_stop.h"
+#include "class/template_location.h"
 #include "common/platform.h"
-#include "common/program_location.h"
 #include "generator/output_file_set.h"
 
 namespace zorbi {
@@ -103,10 +103,11 @@ Roster ReadRoster(const std::string& path) {
 }
 
 // The plan, its warnings and notes told; a plan with problems refuses the
-// run. `quiet` tells only a refusal (a plan made again later tells the rest).
+// run. `quiet` only looks for problems: a plan made again later tells the
+// rest and gives the new passwords.
 StudentPlan PlanOrStop(const NewOptions& options, const Roster& roster, const ClassRecord& record,
                        bool quiet = false) {
-  StudentPlan plan = PlanNewStudents(roster, record, options.roster, options.allow_same_assignment);
+  StudentPlan plan = PlanNewStudents(roster, record, {options.roster, options.allow_same_assignment, !quiet});
   if (!plan.problems.empty()) {
     for (const std::string& warning : plan.warnings) Tell(warning);
     for (auto& [line, message] : plan.problems) Tell(options.roster + ":" + std::to_string(line) + ": " + message);
@@ -126,20 +127,7 @@ std::string TemplatePath(const std::string& folder, ProblemVariant variant) {
 std::string TemplateFolder(const NewOptions& options, const ClassFolder& folder) {
   if (!options.templates.empty()) return options.templates;
   if (StatusOfPath(folder.templates()).kind == PathKind::kFolder) return folder.templates();
-  // Where an installation of this program has them: share/zorbi beside its
-  // bin/ (an install of any prefix, the static archives), the folder of the
-  // program itself (the Windows archive), where this build installs them,
-  // where a package puts them.
-  std::vector<std::string> installed;
-  if (std::optional<std::string> program = ProgramFolder()) {
-    installed.push_back(*program + "/../share/zorbi");
-    installed.push_back(*program);
-  }
-  for (const char* place : {ZORBI_INSTALLED_TEMPLATES, "/usr/share/zorbi", "/usr/local/share/zorbi"})
-    installed.push_back(place);
-  for (const std::string& place : installed)
-    if (IsRegularFile(TemplatePath(place, ProblemVariant(1)))) return place;
-  return ZORBI_INSTALLED_TEMPLATES;
+  return InstalledTemplateFolder().value_or("");  // empty: none found
 }
 
 // A folder of the class that cannot be made or used stops the run before
@@ -177,13 +165,15 @@ void CheckBeforeWriting(const ClassFolder& folder, const StudentPlan& plan, cons
                            StatusOfPath(folder.print()).kind != PathKind::kMissing;
   for (const PlannedStudent& planned : plan.students) {
     if (!planned.is_new() || !had_folders) continue;
-    const std::string& id = planned.student.id;
+    const std::string id(planned.id);
     for (const std::string& path : {folder.student(id), folder.print_copy(id)}) {
       if (StatusOfPath(path).kind != PathKind::kMissing)
         StopRefused(path + " exists, but the class record roster.csv does not list " + id +
                     "; nothing was written (move it away, or add the student to roster.csv)");
     }
   }
+  if (templates.empty() && plan.new_students + made_again > 0)
+    StopRefused(NoInstalledTemplatesMessage(folder.templates()));
   for (int variant = 1; variant <= 3 && plan.new_students + made_again > 0; ++variant) {
     const std::string path = TemplatePath(templates, ProblemVariant(variant));
     const PathKind kind = StatusOfPath(path).kind;
@@ -215,12 +205,12 @@ struct Making {
 // print copies say, the others as they are made. An interrupt is honoured
 // between two students: the ones made so far are whole, and the rest are in
 // the record for the next run to make.
-Making MakeStudents(const ClassFolder& folder, const ClassLock& lock, const std::string& templates,
+Making MakeStudents(const ClassFolder& folder, const std::string& templates,
                     const ClassRecord& record, const std::vector<bool>& unfinished) {
   Making making;
   std::vector<std::string> missing_print_copies;
   {
-    StudentMaker maker(folder, lock, templates);
+    StudentMaker maker(folder, templates);
     // The archive's lock is waited for before the page is begun, so that an
     // interrupt of the wait leaves nothing behind.
     if (record.size() > unfinished.size() || std::find(unfinished.begin(), unfinished.end(), true) != unfinished.end())
@@ -257,7 +247,7 @@ Making MakeStudents(const ClassFolder& folder, const ClassLock& lock, const std:
 int RunNewCommand(const std::vector<std::string>& arguments) {
   const std::optional<NewOptions> options = ParseNewOptions(arguments);
   if (!options) return 0;
-  const Roster roster = ReadRoster(options->roster);
+  Roster roster = ReadRoster(options->roster);
   // From here on an interrupt ends the run at a safe point, never inside a file.
   DeferInterrupts();
   const ClassFolder folder(options->class_dir);
@@ -275,33 +265,41 @@ int RunNewCommand(const std::vector<std::string>& arguments) {
     Tell("note: " + folder.record() + ":" + std::to_string(record.torn_line()) +
          ": a row cut short by an earlier run is left out; the student it named is made again");
 
-  // 2. The plan: who is there, who is new, with which id and password.
-  const StudentPlan plan = PlanOrStop(*options, roster, record);
+  // 2. The plan: who is there, who is new, with which id and password. Its
+  // new students go into the record, which is all that is kept of them.
   const std::vector<bool> unfinished = UnfinishedStudents(folder, record);
   const std::size_t unfinished_count = static_cast<std::size_t>(std::count(unfinished.begin(), unfinished.end(), true));
-  CheckBeforeWriting(folder, plan, templates, unfinished_count);
+  std::size_t roster_size = 0;
+  std::size_t new_students = 0;
+  {
+    StudentPlan plan = PlanOrStop(*options, roster, record);
+    CheckBeforeWriting(folder, plan, templates, unfinished_count);
+    roster_size = plan.students.size();
+    new_students = plan.new_students;
+    for (const PlannedStudent& planned : plan.students)
+      if (planned.is_new()) record.Add(planned.id, planned.name(), planned.password, planned.key, planned.variant);
+  }
+  roster = Roster();
 
   // 3. The record, replaced whole with the new students' rows: a run that
   // fails later leaves them in it, their passwords kept, and the next run
   // makes them.
   MakeClassFolders(folder, lock);
   RemoveLeftOverReplacements(lock.folder());
-  for (const PlannedStudent& planned : plan.students)
-    if (planned.is_new()) record.Add(planned.student);
   if (record.added() > 0 || record.torn_line() != 0) {
     if (ClassFileError failure = WriteClassRecord(folder, lock, record)) StopWithClassFileError(failure);
   }
 
   // 4. Each student's files, one student at a time, and the print page.
-  const Making making = MakeStudents(folder, lock, templates, record, unfinished);
+  const Making making = MakeStudents(folder, templates, record, unfinished);
   if (making.interrupted) {
     Tell("interrupted; the students made so far are whole, and the next run of zorbi-class new makes the rest");
     return kUserInterrupt;
   }
 
-  std::string said = "zorbi-class: " + std::to_string(plan.new_students) +
-                     (plan.new_students == 1 ? " new student made in " : " new students made in ") + folder.root() +
-                     " (" + std::to_string(plan.students.size() - plan.new_students) + " were there already";
+  std::string said = "zorbi-class: " + std::to_string(new_students) +
+                     (new_students == 1 ? " new student made in " : " new students made in ") + folder.root() +
+                     " (" + std::to_string(roster_size - new_students) + " were there already";
   if (making.made_again > 0)
     said += ", " + std::to_string(making.made_again) + " left unfinished by an earlier run made whole";
   WriteOutput(said + "); " + std::to_string(record.size()) + " in the class\n");

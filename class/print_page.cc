@@ -1,6 +1,7 @@
 #include "class/print_page.h"
 
 #include "class/html_text.h"
+#include "common/host_path.h"
 
 namespace zorbi {
 

@@ -13,7 +13,8 @@ constexpr std::string_view kSuffix = ".new";
 // <name>.<process id>-<counter>.new
 std::string ReplacementName(const std::string& name) {
   static std::atomic<std::uint64_t> counter{0};
-  return name + "." + std::to_string(ProcessId()) + "-" + std::to_string(++counter) + std::string(kSuffix);
+  static const std::string process = std::to_string(ProcessId());
+  return name + "." + process + "-" + std::to_string(++counter) + std::string(kSuffix);
 }
 
 bool AllDigits(std::string_view text) {

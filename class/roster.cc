@@ -13,11 +13,11 @@ namespace {
 constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
 constexpr std::string_view kNameLineStart = "Student: ";
 
-std::string Trimmed(std::string_view text) {
+std::string_view Trimmed(std::string_view text) {
   std::size_t begin = text.find_first_not_of(" \t");
   if (begin == std::string_view::npos) return {};
   std::size_t end = text.find_last_not_of(" \t");
-  return std::string(text.substr(begin, end - begin + 1));
+  return text.substr(begin, end - begin + 1);
 }
 
 std::string SmallAscii(std::string text) {
@@ -27,7 +27,7 @@ std::string SmallAscii(std::string text) {
 }
 
 // Why `name` cannot stand on a sheet, or empty.
-std::string NameProblem(const std::string& name) {
+std::string NameProblem(std::string_view name) {
   if (name.empty()) return "the name is empty";
   if (!IsValidUtf8(name)) return "the name is not UTF-8 text (save the roster as UTF-8 CSV)";
   for (char c : name) {
@@ -39,7 +39,7 @@ std::string NameProblem(const std::string& name) {
   return {};
 }
 
-void AddEntry(Roster& roster, int line, std::string name, std::string id, std::string password) {
+void AddEntry(Roster& roster, int line, std::string_view name, std::string_view id, std::string_view password) {
   std::string problem = NameProblem(name);
   if (problem.empty() && NameLine(name, id.empty() ? std::string(64, 'x') : id).size() > kMaxLineLength)
     problem = "the name is too long for the first line of a sheet (at most about 180 characters)";
@@ -47,22 +47,27 @@ void AddEntry(Roster& roster, int line, std::string name, std::string id, std::s
     roster.problems.push_back({line, problem});
     return;
   }
-  roster.entries.push_back({line, std::move(name), std::move(id), std::move(password)});
+  roster.Add(line, name, id, password);
 }
 
 }  // namespace
 
+void Roster::Add(int line, std::string_view name, std::string_view id, std::string_view password) {
+  entries.push_back({line, cells_.Keep(name), cells_.Keep(id), cells_.Keep(password)});
+}
+
 Roster ParseRoster(std::string_view bytes) {
   if (bytes.substr(0, kByteOrderMark.size()) == kByteOrderMark) bytes.remove_prefix(kByteOrderMark.size());
   Roster roster;
-  CsvParse csv = ParseCsv(bytes, GuessCsvSeparator(bytes));
-  if (csv.records.empty()) return roster;
+  // One record at a time: the entries are all that is kept of the file.
+  CsvReader csv(bytes, GuessCsvSeparator(bytes));
+  CsvRecord header;
+  if (!csv.Next(header)) return roster;
 
   // A header is a first line with a column "name"; anything else is a list.
-  const CsvRecord& header = csv.records.front();
   int name_column = -1, id_column = -1, password_column = -1;
   for (std::size_t i = 0; i < header.fields.size(); ++i) {
-    std::string title = SmallAscii(Trimmed(header.fields[i]));
+    std::string title = SmallAscii(std::string(Trimmed(header.fields[i])));
     int& column = title == "name" ? name_column : title == "id" ? id_column : password_column;
     if (title == "name" || title == "id" || title == "password") {
       if (column >= 0) roster.problems.push_back({header.line, "the column \"" + title + "\" is named twice"});
@@ -89,9 +94,9 @@ Roster ParseRoster(std::string_view bytes) {
     int line = 1;
     while (!bytes.empty()) {
       std::size_t end = std::min(bytes.find('\n'), bytes.find('\r'));
-      std::string name = Trimmed(bytes.substr(0, end));
+      std::string_view name = Trimmed(bytes.substr(0, end));
       if (name.size() >= 2 && name.front() == '"' && name.back() == '"') name = Trimmed(name.substr(1, name.size() - 2));
-      if (!name.empty()) AddEntry(roster, line, std::move(name), {}, {});
+      if (!name.empty()) AddEntry(roster, line, name, {}, {});
       if (end == std::string_view::npos) break;
       if (bytes[end] == '\r' && end + 1 < bytes.size() && bytes[end + 1] == '\n') ++end;
       bytes.remove_prefix(end + 1);
@@ -100,18 +105,27 @@ Roster ParseRoster(std::string_view bytes) {
     return roster;
   }
 
-  if (csv.unclosed_quote_line != 0) {
-    roster.problems.push_back({csv.unclosed_quote_line, "a quote opens here and never closes"});
-    return roster;
-  }
   auto cell = [](const CsvRecord& record, int column) {
     return column >= 0 && static_cast<std::size_t>(column) < record.fields.size()
                ? Trimmed(record.fields[static_cast<std::size_t>(column)])
-               : std::string();
+               : std::string_view();
   };
-  for (auto record = csv.records.begin() + 1; record != csv.records.end(); ++record) {
-    AddEntry(roster, record->line, cell(*record, name_column), cell(*record, id_column),
-             cell(*record, password_column));
+  const std::size_t header_problems = roster.problems.size();
+  CsvRecord record;
+  // Counted first, so that the entries take their room once.
+  CsvReader counting = csv;
+  std::size_t records = 0;
+  while (counting.Next(record)) ++records;
+  roster.entries.reserve(records);
+  while (csv.Next(record)) {
+    AddEntry(roster, record.line, cell(record, name_column), cell(record, id_column), cell(record, password_column));
+  }
+  // A quote that never closes took the rest of the file into one cell: it
+  // is the only problem told behind the header's.
+  if (csv.unclosed_quote_line() != 0) {
+    roster.entries.clear();
+    roster.problems.resize(header_problems);
+    roster.problems.push_back({csv.unclosed_quote_line(), "a quote opens here and never closes"});
   }
   return roster;
 }

@@ -5,13 +5,16 @@
 #include <string_view>
 #include <vector>
 
+#include "class/text_blocks.h"
+
 namespace zorbi {
 
+// One student of the roster; the views live as long as the roster.
 struct RosterEntry {
-  int line;              // where the student stands in the file, from 1
-  std::string name;      // blanks at both ends removed
-  std::string id;        // empty when the roster gives none
-  std::string password;  // empty when the roster gives none
+  int line;                   // where the student stands in the file, from 1
+  std::string_view name;      // blanks at both ends removed
+  std::string_view id;        // empty when the roster gives none
+  std::string_view password;  // empty when the roster gives none
 };
 
 struct RosterProblem {
@@ -19,9 +22,18 @@ struct RosterProblem {
   std::string message;
 };
 
-struct Roster {
+// The entries hold their cells in the roster's own blocks of text, which
+// stay where they are when the roster is moved: the entries are all that is
+// kept for each student.
+class Roster {
+ public:
   std::vector<RosterEntry> entries;
   std::vector<RosterProblem> problems;  // the roster is used only when there are none
+
+  void Add(int line, std::string_view name, std::string_view id, std::string_view password);
+
+ private:
+  TextBlocks cells_;
 };
 
 // A UTF-8 CSV with a header naming the columns "name" (required), "id" and

@@ -31,12 +31,11 @@ ClassFileError Replaced(HostFolder folder, const std::string& name, const std::s
 
 }  // namespace
 
-StudentMaker::StudentMaker(const ClassFolder& folder, const ClassLock& lock, std::string templates)
+StudentMaker::StudentMaker(const ClassFolder& folder, std::string templates)
     : folder_(folder),
       templates_(std::move(templates)),
       archive_sheets_(folder.archive() + "/zorbi_z.txt", kSheetZFile),
       archive_keys_(folder.archive() + "/zorbi_v.dat", kSolutionVFile) {
-  (void)lock;  // held exclusive by the caller while students are made
   students_ = OpenClassFolder(folder.students(), kSheetSFile);
   print_ = OpenClassFolder(folder.print(), kSheetStFile);
 }

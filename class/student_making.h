@@ -10,7 +10,6 @@
 
 #include "class/class_file_error.h"
 #include "class/class_folder.h"
-#include "class/class_lock.h"
 #include "class/class_record.h"
 #include "class/template_text.h"
 #include "common/line_sink.h"
@@ -28,10 +27,11 @@ struct StudentOutcome {
 
 class StudentMaker {
  public:
-  // `templates` is the folder of zorbi_z1.txt..zorbi_z3.txt. The class's
-  // folders students/, print/ and archive/ exist; students/ and print/ are
-  // held open from here on (a failure ends the command).
-  StudentMaker(const ClassFolder& folder, const ClassLock& lock, std::string templates);
+  // `templates` is the folder of zorbi_z1.txt..zorbi_z3.txt. The caller
+  // holds the class's lock exclusive, and the class's folders students/,
+  // print/ and archive/ exist; students/ and print/ are held open from here
+  // on (a failure ends the command).
+  StudentMaker(const ClassFolder& folder, std::string templates);
   ~StudentMaker();
   StudentMaker(const StudentMaker&) = delete;
   StudentMaker& operator=(const StudentMaker&) = delete;

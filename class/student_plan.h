@@ -12,6 +12,7 @@
 #include "class/class_folder.h"
 #include "class/class_record.h"
 #include "class/roster.h"
+#include "class/text_blocks.h"
 
 namespace zorbi {
 
@@ -19,12 +20,19 @@ struct PlannedStudent {
   static constexpr std::size_t kNew = static_cast<std::size_t>(-1);
   const RosterEntry* entry = nullptr;
   std::size_t in_record = kNew;  // his row in the class record, kNew for a new student
-  Student student;               // a new student as he will be made
+  // A new student as he will be made, his name the roster's; the views live
+  // as long as the plan and the roster.
+  std::string_view id;
+  std::string_view password;
+  uint16_t key = 0;
+  ProblemVariant variant{};
   bool is_new() const { return in_record == kNew; }
+  std::string_view name() const { return entry->name; }
 };
 
 struct StudentPlan {
   std::vector<PlannedStudent> students;  // in the roster's order
+  TextBlocks made;                       // the ids and passwords made for them
   std::size_t new_students = 0;
   std::vector<std::pair<int, std::string>> problems;  // by roster line, in its order
   // For the teacher: warnings, told in any case, and notes, told once the
@@ -33,10 +41,16 @@ struct StudentPlan {
   std::vector<std::string> notes;
 };
 
-// `roster_name` is how messages name the roster. With
-// `allow_same_assignment` a given password whose assignment another student
-// has is let through with a warning.
-StudentPlan PlanNewStudents(const Roster& roster, const ClassRecord& record, const std::string& roster_name,
-                            bool allow_same_assignment);
+struct PlanOptions {
+  std::string roster_name;  // how messages name the roster
+  // A given password whose assignment another student has is let through
+  // with a warning.
+  bool allow_same_assignment = false;
+  // False for a plan that only looks for problems: the students without a
+  // password get none.
+  bool new_passwords = true;
+};
+
+StudentPlan PlanNewStudents(const Roster& roster, const ClassRecord& record, const PlanOptions& options);
 
 }  // namespace zorbi

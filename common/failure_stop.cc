@@ -44,7 +44,7 @@ std::string Hints(const std::string& path) {
 
 void StopWithError(int code, FailureSite site) {
   WriteFailureLine(code, site);
-  ::_exit(code);
+  EndProgramAtOnce(code);
 }
 
 void SetStopContext(StopContext context) { Context() = std::move(context); }
@@ -55,7 +55,7 @@ void StopWithFileError(int code, FailureSite site, const std::string& path, cons
   if (!Context().program.empty()) line = Context().program + ": ";
   line += path + ": " + cause + Hints(path) + "\n";
   WriteAll(STDERR_FILENO, line);
-  ::_exit(code);
+  EndProgramAtOnce(code);
 }
 
 void NoteOnFile(const std::string& path, const std::string& note) {

@@ -96,13 +96,22 @@ PathStatus StatusOfPath(const std::string& path);
 
 // Opens the null device onto any of standard input, output and error that is
 // closed, so that no file a program opens takes their place (a failure line
-// must never land in a file). Called first thing by every program.
+// must never land in a file). Called first thing by every program. On
+// Windows it also switches a console behind standard output or error to
+// UTF-8 and the terminal's escape sequences, as a Linux terminal takes the
+// programs' output, and puts the console's settings back however the
+// program ends.
 void EnsureStandardStreams();
 // Standard output as a file of the host, for WriteToFile: 0, or the host's
 // error for a standard output that was closed when EnsureStandardStreams
 // ran (the null device now stands in its place, and what is written there
 // is lost).
 int StandardOutput(HostFile* file);
+
+// Ends the program with `code` at once, as _exit does: no exit handler runs,
+// nothing buffered is written. What EnsureStandardStreams changed at the
+// console is put back first.
+[[noreturn]] void EndProgramAtOnce(int code);
 
 // The host's error number in words, as the host says it ("No such file or
 // directory"); for the errors of our own above (kErrorSymbolicLink and its

@@ -247,6 +247,8 @@ void EnsureStandardStreams() {
   }
 }
 
+void EndProgramAtOnce(int code) { ::_exit(code); }
+
 int StandardOutput(HostFile* file) {
   *file = standard_output_closed ? kNoFile : STDOUT_FILENO;
   return standard_output_closed ? EBADF : 0;

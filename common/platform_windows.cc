@@ -1,7 +1,7 @@
 // The host's services on Windows (built with MinGW-w64). Files go through the
 // Win32 handles themselves, so no C library translates a line end or stops
-// at a Ctrl-Z; paths are in the system's code page (the ANSI functions), as
-// the command line arrives in it.
+// at a Ctrl-Z. Text is UTF-8 inside and UTF-16 at the system's wide calls
+// (paths, error texts, typed keys); no call depends on the system's code page.
 #include "common/platform.h"
 
 #include <windows.h>
@@ -53,7 +53,7 @@ HANDLE Handle(HostFile file) { return reinterpret_cast<HANDLE>(file); }
 constexpr DWORD kShareAll = FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE;
 
 int Open(const std::string& path, DWORD access, DWORD disposition, DWORD flags, HostFile* file) {
-  HANDLE handle = CreateFileA(path.c_str(), access, kShareAll, nullptr, disposition, flags, nullptr);
+  HANDLE handle = CreateFileW(WideFromUtf8(path).c_str(), access, kShareAll, nullptr, disposition, flags, nullptr);
   if (handle == INVALID_HANDLE_VALUE) {
     *file = kNoFile;
     return static_cast<int>(GetLastError());
@@ -177,7 +177,7 @@ int OpenFileForAppending(const std::string& path, HostFile* file,
 }
 
 int RenameFileOver(const std::string& from, const std::string& to) {
-  return MoveFileExA(from.c_str(), to.c_str(), MOVEFILE_REPLACE_EXISTING) ? 0 : LastError();
+  return MoveFileExW(WideFromUtf8(from).c_str(), WideFromUtf8(to).c_str(), MOVEFILE_REPLACE_EXISTING) ? 0 : LastError();
 }
 
 int ReadFromFile(HostFile file, void* buffer, std::size_t size, std::size_t* got) {
@@ -264,23 +264,83 @@ int CloseFile(HostFile file) {
 }
 
 bool IsDirectory(const std::string& path) {
-  DWORD attributes = GetFileAttributesA(path.c_str());
+  DWORD attributes = GetFileAttributesW(WideFromUtf8(path).c_str());
   return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
 }
 
 PathStatus StatusOfPath(const std::string& path) {
   std::error_code error;
-  const std::filesystem::file_status status = std::filesystem::symlink_status(path, error);
+  const std::filesystem::path host_path(WideFromUtf8(path));
+  const std::filesystem::file_status status = std::filesystem::symlink_status(host_path, error);
   if (std::filesystem::is_symlink(status)) return {PathKind::kSymbolicLink, 0};
   if (std::filesystem::is_directory(status)) return {PathKind::kFolder, 0};
   if (std::filesystem::is_regular_file(status)) {
-    const std::uintmax_t length = std::filesystem::file_size(path, error);
+    const std::uintmax_t length = std::filesystem::file_size(host_path, error);
     return {PathKind::kRegular, error ? 0 : static_cast<std::int64_t>(length)};
   }
   return std::filesystem::exists(status) ? PathStatus{PathKind::kOther, 0} : PathStatus{};
 }
 
 namespace {
+
+// The console's output settings from before the program changed them, put
+// back when it ends. The code page belongs to the console, which the shell
+// that started the program shares: left at UTF-8, its own output would show
+// wrong afterwards.
+struct ConsoleOutputState {
+  UINT saved_code_page = 0;
+  HANDLE screens[2] = {INVALID_HANDLE_VALUE, INVALID_HANDLE_VALUE};  // standard output and error
+  DWORD saved_modes[2] = {0, 0};
+  volatile LONG changed = 0;
+};
+ConsoleOutputState console_output;
+
+void RestoreConsoleOutput() {
+  if (InterlockedExchange(&console_output.changed, 0) == 0) return;
+  for (int i = 0; i < 2; ++i) {
+    if (console_output.screens[i] != INVALID_HANDLE_VALUE)
+      SetConsoleMode(console_output.screens[i], console_output.saved_modes[i]);
+  }
+  SetConsoleOutputCP(console_output.saved_code_page);
+}
+
+// Ctrl-C, Ctrl-Break, a closed window, when no handler of the program's own
+// takes them: the console is put back, and the system ends the program.
+BOOL WINAPI OnConsoleOutputControl(DWORD) {
+  RestoreConsoleOutput();
+  return FALSE;
+}
+
+// The programs write UTF-8 and mark with the terminal's escape sequences, as
+// on Linux: a console behind standard output or error is switched to both.
+void TakeUpConsoleOutput() {
+  // Once: a second call would take the switched settings for the old ones.
+  static bool taken_up = false;
+  if (taken_up) return;
+  taken_up = true;
+  bool any = false;
+  for (int i = 0; i < 2; ++i) {
+    HANDLE screen = HandleOf(i + 1);
+    if (!IsConsoleHandle(screen)) continue;
+    GetConsoleMode(screen, &console_output.saved_modes[i]);
+    console_output.screens[i] = screen;
+    any = true;
+  }
+  if (!any) return;
+  console_output.saved_code_page = GetConsoleOutputCP();
+  // Every way out puts it back: the end of main and exit through atexit,
+  // EndProgramAtOnce itself, an interrupt through the control handler.
+  std::atexit(RestoreConsoleOutput);
+  SetConsoleCtrlHandler(OnConsoleOutputControl, TRUE);
+  console_output.changed = 1;
+  SetConsoleOutputCP(CP_UTF8);
+  for (int i = 0; i < 2; ++i) {
+    if (console_output.screens[i] == INVALID_HANDLE_VALUE) continue;
+    SetConsoleMode(console_output.screens[i],
+                   console_output.saved_modes[i] | ENABLE_PROCESSED_OUTPUT | ENABLE_VIRTUAL_TERMINAL_PROCESSING);
+  }
+}
+
 bool standard_output_closed = false;
 }  // namespace
 
@@ -295,6 +355,12 @@ void EnsureStandardStreams() {
     }
     _setmode(fd, _O_BINARY);
   }
+  TakeUpConsoleOutput();
+}
+
+void EndProgramAtOnce(int code) {
+  RestoreConsoleOutput();
+  ::_exit(code);
 }
 
 int StandardOutput(HostFile* file) {
@@ -314,10 +380,11 @@ std::string HostErrorText(int error) {
     case kErrorInterrupted: return "interrupted";
     default: break;
   }
-  char* text = nullptr;
-  DWORD length = FormatMessageA(FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
-                                nullptr, static_cast<DWORD>(error), 0, reinterpret_cast<char*>(&text), 0, nullptr);
-  std::string words = length > 0 ? std::string(text, length) : "Windows error " + std::to_string(error);
+  wchar_t* text = nullptr;
+  DWORD length = FormatMessageW(FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
+                                nullptr, static_cast<DWORD>(error), 0, reinterpret_cast<wchar_t*>(&text), 0, nullptr);
+  std::string words =
+      length > 0 ? Utf8FromWide(std::wstring_view(text, length)) : "Windows error " + std::to_string(error);
   if (text != nullptr) LocalFree(text);
   // The system's sentence ends in a full stop and a line end; the line
   // around it has its own.
@@ -588,7 +655,7 @@ void RestoreKeyboardModes() {
 [[noreturn]] void EndKeyboardInterrupted() {
   if (keyboard.screen_fd >= 0) WriteAll(keyboard.screen_fd, keyboard.interrupt_echo);
   RestoreKeyboardModes();
-  ::_exit(kUserInterrupt);
+  EndProgramAtOnce(kUserInterrupt);
 }
 
 // Runs in a thread of its own. Ctrl-C reaches the program as a key while the
@@ -599,17 +666,11 @@ BOOL WINAPI OnKeyboardControl(DWORD event) {
   RestoreKeyboardModes();
   // A closed console ends the prompt as an interrupt does, with nothing
   // written and no screen left to echo on.
-  if (event == CTRL_CLOSE_EVENT) ::_exit(kUserInterrupt);
+  if (event == CTRL_CLOSE_EVENT) EndProgramAtOnce(kUserInterrupt);
   return FALSE;
 }
 
-// The bytes a typed character stands for in the system's code page, the
-// one in which the command line and so a password given there arrive.
-std::string BytesOfCharacter(wchar_t character) {
-  char bytes[8];
-  int length = WideCharToMultiByte(CP_ACP, 0, &character, 1, bytes, sizeof bytes, nullptr, nullptr);
-  return std::string(bytes, length > 0 ? static_cast<std::size_t>(length) : 0);
-}
+bool IsHighSurrogate(wchar_t c) { return c >= 0xD800 && c <= 0xDBFF; }
 
 // Milliseconds left until `deadline`, for WaitForSingleObject.
 DWORD MillisecondsLeft(std::chrono::steady_clock::time_point deadline) {
@@ -618,9 +679,12 @@ DWORD MillisecondsLeft(std::chrono::steady_clock::time_point deadline) {
 }
 
 // Bytes of key presses that have been read from the console but not yet
-// handed out: one key may stand for several bytes (a repeated key, a
-// character of a multi-byte code page).
+// handed out: one key may stand for several bytes (a repeated key, the UTF-8
+// of a character beyond ASCII).
 std::string pending_keys;
+// A character beyond U+FFFF arrives as two key events, its surrogates; the
+// first waits here for the second.
+wchar_t pending_high_surrogate = 0;
 
 }  // namespace
 
@@ -644,6 +708,7 @@ RawKeyboard::RawKeyboard(int input, int screen, std::string_view interrupt_echo)
   keyboard.screen_fd = screen;
   keyboard.interrupt_echo = interrupt_echo;
   pending_keys.clear();
+  pending_high_surrogate = 0;
   SetConsoleCtrlHandler(OnKeyboardControl, TRUE);
 
   // Every key press reaches the program as it is: no echo, no line editing,
@@ -687,7 +752,17 @@ InputOutcome RawKeyboard::ReadKey(char& byte, std::optional<std::chrono::millise
     // A released key, or one that stands for no character (Shift, the
     // cursor and function keys), gives nothing.
     if (!key.bKeyDown || key.uChar.UnicodeChar == 0) continue;
-    std::string bytes = BytesOfCharacter(key.uChar.UnicodeChar);
+    const wchar_t character = key.uChar.UnicodeChar;
+    if (IsHighSurrogate(character)) {
+      pending_high_surrogate = character;
+      continue;
+    }
+    // The UTF-8 of the character; a surrogate without its partner becomes U+FFFD.
+    std::wstring typed;
+    if (pending_high_surrogate != 0) typed.push_back(pending_high_surrogate);
+    pending_high_surrogate = 0;
+    typed.push_back(character);
+    std::string bytes = Utf8FromWide(typed);
     for (WORD i = 0; i < (key.wRepeatCount == 0 ? 1 : key.wRepeatCount); ++i) pending_keys += bytes;
   }
   byte = pending_keys.front();

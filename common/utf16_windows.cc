@@ -1,6 +1,8 @@
 #include "common/utf16_windows.h"
 
 #include <windows.h>
+// After windows.h, which it needs.
+#include <shellapi.h>
 
 namespace zorbi {
 
@@ -20,6 +22,16 @@ std::string Utf8FromWide(std::wstring_view text) {
   std::string utf8(static_cast<std::size_t>(length), '\0');
   WideCharToMultiByte(CP_UTF8, 0, text.data(), size, utf8.data(), length, nullptr, nullptr);
   return utf8;
+}
+
+std::vector<std::string> Utf8ArgumentsOfCommandLine(const wchar_t* command_line) {
+  int count = 0;
+  wchar_t** words = CommandLineToArgvW(command_line, &count);
+  if (words == nullptr) return {};
+  std::vector<std::string> arguments;
+  for (int i = 0; i < count; ++i) arguments.push_back(Utf8FromWide(words[i]));
+  LocalFree(words);
+  return arguments;
 }
 
 }  // namespace zorbi

@@ -4,6 +4,7 @@
 
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace zorbi {
 
@@ -12,5 +13,9 @@ namespace zorbi {
 std::wstring WideFromUtf8(std::string_view text);
 // The UTF-8 form of UTF-16 text; a lone surrogate becomes U+FFFD.
 std::string Utf8FromWide(std::wstring_view text);
+
+// The words of a Windows command line, as the system splits it (blanks
+// between words, double quotes around a word with blanks), each in UTF-8.
+std::vector<std::string> Utf8ArgumentsOfCommandLine(const wchar_t* command_line);
 
 }  // namespace zorbi

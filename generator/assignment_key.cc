@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "common/failure_stop.h"
+#include "common/platform.h"
 #include "common/write_all.h"
 #include "generator/password_prompt.h"
 
@@ -39,7 +40,7 @@ namespace {
   static constexpr std::string_view kMessage =
       "Heslo je prilis dlouhe: tak dlouhe heslo nelze pouzit (spolehlive staci do 24 znaku).\r\n";
   WriteAll(STDOUT_FILENO, kMessage);
-  ::_exit(kPasswordTooLong);
+  EndProgramAtOnce(kPasswordTooLong);
 }
 
 }  // namespace

@@ -3,7 +3,9 @@
 #include <array>
 #include <charconv>
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <system_error>
 
 namespace zorbi {
@@ -21,19 +23,17 @@ struct ThreeDigits {
 //  4. d4 alone decides: 5 to 9 adds one to d3, carried towards d1; a carry out
 //     of d1 gives 1.00 and E + 1. Digits behind d4 play no part, so a value
 //     that is half way after the 18-digit rounding goes up.
-ThreeDigits RoundToThreeDigitsByEighteenDigits(double magnitude) {
-  // "d.ddddddddddddddddde+XXX": 1 + 1 + 17 + 1 + sign + at most 3 digits.
-  std::array<char, 32> text;
-  std::to_chars_result written =
-      std::to_chars(text.data(), text.data() + text.size(), magnitude, std::chars_format::scientific, 17);
-  if (written.ec != std::errc()) std::abort();  // cannot happen: the buffer fits every double
+// `eighteen` holds the 18 digits as "d.ddddddddddddddddde[+-]X..." (any one
+// character in the place of the point).
+ThreeDigits RoundEighteenDigitsToThree(const char* eighteen) {
+  ThreeDigits result{{eighteen[0], eighteen[2], eighteen[3]}, 0};
+  const char* exponent = std::strchr(eighteen, 'e') + 1;
+  const bool negative = *exponent == '-';
+  if (*exponent == '+' || *exponent == '-') ++exponent;
+  for (; *exponent >= '0' && *exponent <= '9'; ++exponent) result.exponent = result.exponent * 10 + (*exponent - '0');
+  if (negative) result.exponent = -result.exponent;
 
-  ThreeDigits result{{text[0], text[2], text[3]}, 0};
-  const char* exponent_begin = text.data() + 20;  // behind "d.<17 digits>e"
-  if (*exponent_begin == '+') ++exponent_begin;
-  std::from_chars(exponent_begin, written.ptr, result.exponent);
-
-  const char d4 = text[4];
+  const char d4 = eighteen[4];
   if (d4 >= '5') {
     int i = 2;
     while (i >= 0 && result.digits[i] == '9') result.digits[i--] = '0';
@@ -45,6 +45,27 @@ ThreeDigits RoundToThreeDigitsByEighteenDigits(double magnitude) {
     }
   }
   return result;
+}
+
+// The 18 digits from std::to_chars.
+ThreeDigits RoundToThreeDigitsByEighteenDigits(double magnitude) {
+  // "d.ddddddddddddddddde+XXX": 1 + 1 + 17 + 1 + sign + at most 3 digits, and the end.
+  std::array<char, 32> text;
+  std::to_chars_result written =
+      std::to_chars(text.data(), text.data() + text.size() - 1, magnitude, std::chars_format::scientific, 17);
+  if (written.ec != std::errc()) std::abort();  // cannot happen: the buffer fits every double
+  *written.ptr = '\0';
+  return RoundEighteenDigitsToThree(text.data());
+}
+
+// The same 18 digits from the C library's printf, which every static program
+// carries anyway; std::to_chars would bring its 140 KiB of tables into the
+// program. The C library rounds exactly, to nearest with ties to even.
+ThreeDigits RoundToThreeDigitsByPrintedDigits(double magnitude) {
+  std::array<char, 40> text;
+  const int length = std::snprintf(text.data(), text.size(), "%.17e", magnitude);
+  if (length <= 0 || static_cast<std::size_t>(length) >= text.size()) std::abort();  // fits every double
+  return RoundEighteenDigitsToThree(text.data());
 }
 
 // 10^0 .. 10^22, every one exact in a double.
@@ -70,11 +91,12 @@ double ScaleByPowerOfTen(double magnitude, int k) {
 //     into d4 = 5; far from those points neither the rounding nor the error of
 //     s can change it.
 //  c. Within 1E-8 of such a point (a value printed there is rare), and outside
-//     the range, the digits come from the 18 digits themselves.
+//     the range, the digits come from the 18 digits themselves, as printf
+//     gives them.
 // An E one off at a power of ten gives the same digits: s just below 10000 at
 // E - 1 rounds to the carry 1000, s at E to 100.
 ThreeDigits RoundToThreeDigits(double magnitude) {
-  if (!(magnitude >= 1e-40 && magnitude < 1e40)) return RoundToThreeDigitsByEighteenDigits(magnitude);
+  if (!(magnitude >= 1e-40 && magnitude < 1e40)) return RoundToThreeDigitsByPrintedDigits(magnitude);
   int binary_exponent;
   std::frexp(magnitude, &binary_exponent);  // magnitude in [2^(b-1), 2^b)
   // floor((b - 1) log10 2) is E or E - 1; s says which.
@@ -86,7 +108,7 @@ ThreeDigits RoundToThreeDigits(double magnitude) {
   }
   const double u = s / 10 + 0.5;
   const double f = std::floor(u);
-  if (u - f < 1e-9 || u - f > 1 - 1e-9) return RoundToThreeDigitsByEighteenDigits(magnitude);
+  if (u - f < 1e-9 || u - f > 1 - 1e-9) return RoundToThreeDigitsByPrintedDigits(magnitude);
   int three = static_cast<int>(f);
   if (three >= 1000) {
     three = 100;

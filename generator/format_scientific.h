@@ -15,8 +15,9 @@ inline constexpr std::size_t kScientificWidth = 11;
 std::string FormatScientific(double value);
 
 // The same text, always from the 18 significant digits of std::to_chars, as
-// the rule is written. FormatScientific takes that way only near a rounding
-// point, which keeps the to_chars tables out of a run's memory.
+// the rule is written: the reference that FormatScientific is held to. Near a
+// rounding point FormatScientific takes the 18 digits from the C library's
+// printf instead, which keeps the tables of std::to_chars out of the programs.
 std::string FormatScientificByEighteenDigits(double value);
 
 }  // namespace zorbi

@@ -29,6 +29,34 @@ constexpr std::string_view kEndedBeforeEnter =
 constexpr std::string_view kReadFailed =
     "zorbi-gen: the password could not be read (the input failed before Enter); no file was written\n";
 
+bool IsContinuationByte(char c) { return (static_cast<unsigned char>(c) & 0xC0) == 0x80; }
+
+// The length of the UTF-8 sequence that `lead` begins; 1 for a byte that
+// begins none.
+std::size_t SequenceLength(char lead) {
+  const unsigned char byte = static_cast<unsigned char>(lead);
+  if (byte >= 0xC2 && byte <= 0xDF) return 2;
+  if (byte >= 0xE0 && byte <= 0xEF) return 3;
+  if (byte >= 0xF0 && byte <= 0xF4) return 4;
+  return 1;
+}
+
+// Backspace takes the last character typed with all its bytes: the UTF-8
+// sequence that ends the text when it is a whole one, else its last byte (a
+// character of a single-byte code page, a stray byte).
+void RemoveLastCharacter(std::string& text) {
+  if (text.empty()) return;
+  std::size_t continuation = 0;
+  while (continuation < 3 && continuation + 1 < text.size() && IsContinuationByte(text[text.size() - 1 - continuation]))
+    ++continuation;
+  const std::size_t lead_at = text.size() - 1 - continuation;
+  if (continuation > 0 && SequenceLength(text[lead_at]) == continuation + 1) {
+    text.resize(lead_at);
+  } else {
+    text.pop_back();
+  }
+}
+
 // How a line of the prompt ended.
 struct TypedLine {
   std::string text;
@@ -54,7 +82,7 @@ class KeyReader {
       if (from_terminal() && c == kCtrlC) keyboard_->EndInterrupted();
       // A terminal's Backspace key sends DEL; from a pipe DEL is a character.
       if (c == kBackspace || (c == kDelete && from_terminal()) || c == kCtrlS) {
-        if (!line.text.empty()) line.text.pop_back();
+        RemoveLastCharacter(line.text);
       } else if (c == kEscape) {
         if (!SkipKeySequence()) line.text.clear();
       } else if (c == kCtrlA) {
@@ -121,7 +149,7 @@ class KeyReader {
 // touched, and says why on standard error.
 [[noreturn]] void EndWithoutPassword(InputOutcome end) {
   WriteAll(STDERR_FILENO, end == InputOutcome::kError ? kReadFailed : kEndedBeforeEnter);
-  ::_exit(kUserInterrupt);
+  EndProgramAtOnce(kUserInterrupt);
 }
 
 // Without a terminal: one line from a pipe or a file, no screen control.

@@ -13,10 +13,11 @@ inline constexpr std::size_t kMaxPromptLength = 126;
 // Without a terminal: reads one line from `input_fd` under the same character
 // rules and writes nothing.
 //
-// Character rules: codes from 32 up are taken (at most 126 of them); Backspace
-// (0x08 or the terminal's DEL, 0x7F) and Ctrl-S remove the last one; Esc and
-// Ctrl-A remove all; CR or LF ends the line; other control characters are
-// ignored.
+// Character rules: bytes from 32 up are taken as they come (at most 126 of
+// them; a letter beyond ASCII arrives as its UTF-8 bytes); Backspace (0x08 or
+// the terminal's DEL, 0x7F) and Ctrl-S remove the last character, all the
+// bytes of a UTF-8 one; Esc and Ctrl-A remove all; CR or LF ends the line;
+// other control characters are ignored.
 //
 // When the input ends or fails before Enter, no password was typed: the
 // program ends as by Ctrl-C, with code 255, and says so on standard error.

@@ -56,7 +56,8 @@ mkdir -p "$OUT" "$WORK"
 # build type the test suite runs. The programs must not depend on the folders
 # they were built in: the source and build folders are mapped away in debug
 # information and file names (so the GNU build-id, a hash of the program,
-# depends on its content only), and the Windows linker writes no time stamp.
+# depends on its content only). The time in a Windows program's header is
+# SOURCE_DATE_EPOCH's, which the linker and strip take.
 configure_and_build() {
   local name=$1
   shift
@@ -176,7 +177,7 @@ windows_archive() {
   local name=zorbi-$VERSION-windows-amd64 stage=$WORK/zip-windows
   local -a toolchain
   toolchain_arguments windows
-  LDFLAGS=-Wl,--no-insert-timestamp configure_and_build static-windows "${toolchain[@]}" -DZORBI_STATIC_PROGRAMS=ON
+  configure_and_build static-windows "${toolchain[@]}" -DZORBI_STATIC_PROGRAMS=ON
   rm -rf "$stage" "$WORK/zip-windows-install"
   cmake --install "$WORK/static-windows" --prefix "$WORK/zip-windows-install" --strip >/dev/null
   mkdir -p "$stage/$name"

@@ -122,12 +122,16 @@ std::vector<std::string> ReadTemplateLines(const std::string& path) {
 
 constexpr const char* kTemplateNames[] = {"zorbi_z1.txt", "zorbi_z2.txt", "zorbi_z3.txt"};
 
-// The five files of each key from the writers the files get, each into a sink
-// of its own; the templates are read from the disk once.
+// The five files of each key from the generator's writers, each into a sink
+// of its own; the templates are read from the disk once, by the generator's
+// reader. Without a collection before it, a sheet appended to a collection
+// holds what a created one holds.
 void DigestInMemory(const std::string& template_folder,
                     const std::function<void(uint16_t, const Sha256::Digest&)>& add_key) {
   std::vector<std::string> templates[3];
-  for (int i = 0; i < 3; ++i) templates[i] = ReadTemplateLines((fs::path(template_folder) / kTemplateNames[i]).string());
+  for (int i = 0; i < 3; ++i) {
+    templates[i] = ReadTemplateLines((fs::path(template_folder) / kTemplateNames[i]).string());
+  }
   const CommandLine no_prefixes(std::vector<std::string>{});
   MemoryTextFile sheet_s, sheet_z, sheet_st, solution_u, solution_v;
   for (int key = 0; key <= kLargestKey; ++key) {

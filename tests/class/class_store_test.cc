@@ -188,8 +188,8 @@ TEST(ClassStore, ARunThatWaitsForTheClassLockSaysWhoHoldsIt) {
   const RunResult run = RunClassTool(root, NewArguments());
   release.join();
   EXPECT_EQ(run.exit_code, 0) << run.standard_error;
-  EXPECT_NE(run.standard_error.find("zorbi-class: waiting for the class's lock class/class.lock, which process " +
-                                    std::to_string(::getpid()) + " holds"),
+  EXPECT_NE(run.standard_error.find("zorbi-class: class/class.lock: another run holds it (process " +
+                                    std::to_string(::getpid()) + "); waiting until it lets go"),
             std::string::npos)
       << run.standard_error;
   EXPECT_EQ(CsvRows(root / "class/roster.csv").size(), 1u);

@@ -15,6 +15,7 @@
 #include "common/failure_stop.h"
 #include "common/platform.h"
 #include "common/text_file.h"
+#include "common/utf16_windows.h"
 #include "tests/support/test_support.h"
 
 namespace zorbi {
@@ -71,6 +72,22 @@ TEST(HostErrorTable, MapsEachWindowsErrorOntoItsFailureCode) {
       {ERROR_INVALID_HANDLE, kGeneralFailure},  // not listed
   };
   for (const Case& c : kCases) EXPECT_EQ(FailureCodeForHostError(c.error, "f.txt"), c.code) << c.error;
+}
+
+// The wide command line split as the C library splits the narrow one, each
+// word in UTF-8 whatever the system's code page holds.
+TEST(WindowsCommandLine, WordsArriveAsUtf8) {
+  struct Case {
+    const wchar_t* line;
+    std::vector<std::string> words;
+  };
+  const Case kCases[] = {
+      {L"zorbi-gen.exe Kr\u00E1l", {"zorbi-gen.exe", "Král"}},
+      {L"zorbi-gen.exe \u010Daj Dvo\u0159\u00E1k\\ \u65E5\u672C/", {"zorbi-gen.exe", "čaj", "Dvořák\\", "日本/"}},
+      {L"\"C:\\U\u010Ditel Dvo\u0159\u00E1k\\zorbi-gen.exe\" \"a b\"", {"C:\\Učitel Dvořák\\zorbi-gen.exe", "a b"}},
+      {L"zorbi-gen.exe \U0001F600", {"zorbi-gen.exe", "\U0001F600"}},
+  };
+  for (const Case& c : kCases) EXPECT_EQ(Utf8ArgumentsOfCommandLine(c.line), c.words) << Utf8FromWide(c.line);
 }
 
 TEST(WindowsFiles, OpeningFailsWithTheSystemsOwnReasons) {

@@ -12,6 +12,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <string>
 #include <thread>
@@ -19,6 +20,7 @@
 
 #include "tests/support/test_support.h"
 #include "tests/support/terminal_modes.h"
+#include "tests/generator/typed_passwords.h"
 
 namespace zorbi {
 namespace {
@@ -160,6 +162,7 @@ TEST(PasswordPrompt, TypingRulesOnATerminal) {
       {"Ctrl-A clears", {"abc\x01" "de\r"}, "de"},
       {"cursor keys are ignored", {"ab", "\x1b[D", "c", "\x1bOA", "\x1b[15~", "\r"}, "abc"},
       {"blanks and high bytes are taken", {"a b\xE1\r"}, "a b\xE1"},
+      {"Backspace after a byte of a single-byte code page takes that byte", {"\xE1\xE9\x7f\r"}, "\xE1"},
       {"other control characters ignored", {"a\x02\x07\tb\r"}, "ab"},
       {"XXX typed is the password itself", {"XXX\r"}, "XXX"},
       {"empty line", {"\r"}, ""},
@@ -172,6 +175,28 @@ TEST(PasswordPrompt, TypingRulesOnATerminal) {
     EXPECT_TRUE(run.modes_restored) << c.name;
     // Screen cleared, prompt shown, nothing typed echoed, screen cleared again.
     EXPECT_EQ(run.screen, "\x1b[2J\x1b[HZadej heslo: \x1b[2J\x1b[H") << c.name;
+  }
+}
+
+// A UTF-8 terminal sends each letter as its bytes and Backspace as DEL; the
+// same letters through a pipe with Backspace as 0x08 give the same bytes.
+TEST(PasswordPrompt, LettersBeyondAsciiOnATerminalAndThroughAPipe) {
+  for (const testing::TypedPassword& c : testing::kTypedPasswords) {
+    std::string typed = c.typed;
+    std::string from_terminal = typed, from_pipe = typed;
+    std::replace(from_terminal.begin(), from_terminal.end(), '\b', '\x7f');
+    PromptRun run = RunPrompt({from_terminal + "\r"});
+    EXPECT_EQ(run.exit_code, 0) << c.name;
+    EXPECT_EQ(run.password, c.password) << c.name;
+
+    int in_pipe[2], out_pipe[2];
+    ASSERT_EQ(::pipe(in_pipe), 0);
+    ASSERT_EQ(::pipe(out_pipe), 0);
+    from_pipe += "\n";
+    ASSERT_EQ(::write(in_pipe[1], from_pipe.data(), from_pipe.size()), static_cast<ssize_t>(from_pipe.size()));
+    ::close(in_pipe[1]);
+    EXPECT_EQ(ReadPasswordAtPrompt(in_pipe[0], out_pipe[1]), c.password) << c.name;
+    for (int fd : {in_pipe[0], out_pipe[0], out_pipe[1]}) ::close(fd);
   }
 }
 

@@ -7,13 +7,16 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cstdlib>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include "common/failure_stop.h"
 #include "common/platform.h"
+#include "common/utf16_windows.h"
 #include "generator/password_prompt.h"
+#include "tests/generator/typed_passwords.h"
 
 namespace zorbi {
 namespace {
@@ -104,12 +107,26 @@ TEST_F(WindowsConsole, PromptTypingRules) {
       {"Ctrl-A clears", Characters(L"abc\x01" L"de\r"), "de"},
       {"keys without a character are ignored", keys({Characters(L"ab"), {kLeft, kShift}, Characters(L"c\r")}), "abc"},
       {"a held key repeats", keys({{{0, L'q', 3}}, Characters(L"\r")}), "qqq"},
-      {"blanks and the system's code page", Characters(L"a b\u00E1\r"), "a b\xE1"},
+      {"blanks and letters beyond ASCII as UTF-8", Characters(L"a b\u00E1\r"), "a b\xC3\xA1"},
       {"at most 126 characters", keys({{{0, L'q', 130}}, Characters(L"\r")}), std::string(126, 'q')},
       {"empty line", Characters(L"\r"), ""},
   };
   for (const Case& c : kCases) {
     Type(c.keys);
+    EXPECT_EQ(ReadPasswordAtPrompt(0, 1), c.password) << c.name;
+    ExpectModesAsBefore();
+  }
+}
+
+// A character beyond U+FFFF arrives as two key events, its surrogates.
+TEST_F(WindowsConsole, PromptHandsOnLettersBeyondAsciiAsUtf8) {
+  for (const testing::TypedPassword& c : testing::kTypedPasswords) {
+    std::vector<Key> keys;
+    for (wchar_t character : WideFromUtf8(c.typed)) {
+      keys.push_back(character == L'\b' ? Key{VK_BACK, L'\b'} : Key{0, character});
+    }
+    keys.push_back({VK_RETURN, L'\r'});
+    Type(keys);
     EXPECT_EQ(ReadPasswordAtPrompt(0, 1), c.password) << c.name;
     ExpectModesAsBefore();
   }
@@ -131,6 +148,42 @@ TEST_F(WindowsConsole, CtrlCAtThePromptEndsWith255AndPutsTheConsoleBack) {
       },
       ::testing::ExitedWithCode(kUserInterrupt), "");
   ExpectModesAsBefore();
+}
+
+// A program's output reaches the console as UTF-8 with escape sequences
+// taken; the console's code page and modes come back on every way out, or
+// the shell that shares the console would show its own text wrong after.
+TEST_F(WindowsConsole, ProgramsWriteUtf8ToTheConsoleAndPutItBackOnEveryWayOut) {
+  constexpr int kNotSwitched = 99;
+  struct Case {
+    const char* name;
+    void (*end)();
+    int exit_code;
+  };
+  const Case kCases[] = {
+      {"a failure line (_exit)", [] { StopWithError(kFileNotFound, {0x0001, 0x0002}); }, kFileNotFound},
+      {"exit", [] { std::exit(0); }, 0},
+  };
+  // A code page other than UTF-8 before, so that putting it back shows.
+  ASSERT_TRUE(SetConsoleOutputCP(850));
+  for (const Case& c : kCases) {
+    EXPECT_EXIT(
+        {
+          EnsureStandardStreams();
+          DWORD mode = 0;
+          GetConsoleMode(output_, &mode);
+          if (GetConsoleOutputCP() != CP_UTF8 || (mode & ENABLE_VIRTUAL_TERMINAL_PROCESSING) == 0)
+            std::exit(kNotSwitched);
+          c.end();
+        },
+        ::testing::ExitedWithCode(c.exit_code), "")
+        << c.name;
+    EXPECT_EQ(GetConsoleOutputCP(), 850u) << c.name;
+    DWORD output_mode = 0;
+    GetConsoleMode(output_, &output_mode);
+    EXPECT_EQ(output_mode, output_mode_) << c.name;
+  }
+  SetConsoleOutputCP(code_page_);
 }
 
 TEST_F(WindowsConsole, KeyWaitEndsAtTheLimitOrAtAKey) {

@@ -3,7 +3,8 @@
 # of each variant, generate (given and prompted password, appended
 # collections, a collection with a Ctrl-Z tail), fill the sheet in as a
 # student would, check it; a class made and graded with zorbi-class; then
-# the failure lines and the picture. Every file
+# the failure lines and the picture; then passwords, folders and a class
+# named beyond ASCII, given, piped and typed at the prompt. Every file
 # and every output must be the same bytes as the Linux build's.
 #
 #   tests/wine/end_to_end.sh LINUX_BUILD_DIR WINDOWS_BUILD_DIR
@@ -154,6 +155,172 @@ for file in failures.txt picture.txt; do
     echo "ok: $file"
   fi
 done
+
+# Passwords and names beyond ASCII, one table for every edge. Both builds
+# take them as UTF-8: wine hands the .exe its command line and its console's
+# keys decoded from the terminal's UTF-8, as Windows would from the user.
+export LC_ALL=C.UTF-8
+utf8_passwords=(Král čaj Dvořák Müller Größe Żółć Łódź Пароль Москва 日本語 パスワード)
+
+# type_at_prompt KEYS COMMAND...: runs COMMAND on a terminal of its own (under
+# `script`; wine gives the .exe its console there) and types KEYS once the
+# prompt is shown, so that no key reaches the terminal before the prompt has it.
+type_at_prompt() {
+  local keys=$1
+  shift
+  local fifo screen keyboard
+  fifo=$(mktemp -u)
+  screen=$(mktemp)
+  mkfifo "$fifo"
+  timeout 120 script -qec "$(printf '%q ' "$@")" /dev/null <"$fifo" >"$screen" &
+  local pid=$!
+  exec {keyboard}>"$fifo"
+  for _ in $(seq 600); do
+    grep -aq 'Zadej heslo' "$screen" && break
+    sleep 0.1
+  done
+  printf '%s' "$keys" >&"$keyboard"
+  local code=0
+  wait "$pid" || code=$?
+  exec {keyboard}>&-
+  rm -f "$fifo" "$screen"
+  return "$code"
+}
+
+# program PLATFORM NAME: the command that starts one program of the build.
+program() {
+  case $2 in
+    zorbi-gen) [[ $1 == linux ]] && echo "$LINUX_BUILD/generator/zorbi-gen" || echo "$WINDOWS_BUILD/generator/zorbi-gen.exe" ;;
+    zorbi-class) [[ $1 == linux ]] && echo "$LINUX_BUILD/class/zorbi-class" || echo "$WINDOWS_BUILD/class/zorbi-class.exe" ;;
+  esac
+}
+
+# The password given, piped and typed (with a letter typed wrongly and taken
+# back by Backspace, which the terminal sends as DEL) gives the files of the
+# Linux command line, on both platforms.
+utf8_round() {
+  local platform=$1 password=$2 edge
+  for edge in given piped typed; do
+    local dir="$WORK/$platform/utf8/$password/$edge"
+    mkdir -p "$dir"
+    cp "$SOURCE"/templates/zorbi_z?.txt "$dir/"
+    cd "$dir"
+    case $edge in
+      given) run "$platform" zorbi-gen "$password" >/dev/null || echo "exit $?" >exit.txt ;;
+      piped) printf '%s\r\n' "$password" | run "$platform" zorbi-gen XXX >/dev/null || echo "exit $?" >exit.txt ;;
+      typed)
+        local runner=()
+        [[ $platform == windows ]] && runner=("$WINE")
+        type_at_prompt "${password}ř"$'\x7f\r' "${runner[@]}" "$(program "$platform" zorbi-gen)" XXX ||
+          echo "exit $?" >exit.txt
+        ;;
+    esac
+    cd "$WORK"
+  done
+}
+expect_same_folders() {
+  local what=$1 first=$2 second=$3
+  if ! diff -r "$first" "$second" >/dev/null; then
+    echo "FAIL: $what:"
+    diff -r "$first" "$second" | head -10 || true
+    failures=$((failures + 1))
+    return 1
+  fi
+}
+for password in "${utf8_passwords[@]}"; do
+  utf8_round linux "$password"
+  utf8_round windows "$password"
+  reference="$WORK/linux/utf8/$password/given"
+  ok=1
+  [[ -f $reference/zorbi_u.dat ]] || { echo "FAIL: $password: no assignment on Linux"; failures=$((failures + 1)); ok=0; }
+  for platform in linux windows; do
+    for edge in given piped typed; do
+      expect_same_folders "$password $edge on $platform" "$reference" "$WORK/$platform/utf8/$password/$edge" || ok=0
+    done
+  done
+  [[ $ok == 1 ]] && echo "ok: $password given, piped and typed, Linux and Windows"
+done
+
+# Bytes that are no UTF-8 (a letter of an old single-byte code page) reach a
+# Linux program as they are, the same on every edge; Windows never sees such
+# a password, its command line and console being UTF-16.
+raw=$'Kr\xE1l'
+utf8_round linux "$raw"
+for edge in piped typed; do
+  expect_same_folders "raw bytes $edge on Linux" "$WORK/linux/utf8/$raw/given" "$WORK/linux/utf8/$raw/$edge" &&
+    echo "ok: raw bytes $edge on Linux"
+done
+
+# Folders named beyond ASCII, with both kinds of separator on Windows.
+for platform in linux windows; do
+  dir="$WORK/$platform/utf8-folders"
+  mkdir -p "$dir/Dvořák" "$dir/日本"
+  cp "$SOURCE"/templates/zorbi_z?.txt "$dir/Dvořák/"
+  cd "$dir"
+  if [[ $platform == linux ]]; then
+    run linux zorbi-gen student01 Dvořák/ Dvořák/ 日本/ >/dev/null
+  else
+    run windows zorbi-gen student01 'Dvořák\' Dvořák/ '日本\' >/dev/null
+  fi
+  cd "$WORK"
+done
+expect_same_folders "folders Dvořák/ and 日本/" "$WORK/linux/utf8-folders" "$WORK/windows/utf8-folders" &&
+  echo "ok: folders Dvořák/ and 日本/"
+
+# A class of letters beyond ASCII, made by a zorbi-class that lies with its
+# templates as unpacked from its archive (the zip: side by side; the tar.gz:
+# bin/ beside share/zorbi/), in a folder named beyond ASCII, without
+# --templates: the program finds them beside itself.
+printf 'name,id,password\nJörg Müller,jm,Größe\nJana Dvořáková,jd,Dvořák\nАнна Иванова,ai,Пароль\n' >"$WORK/utf8-roster.csv"
+for platform in linux windows; do
+  unpacked="$WORK/$platform/Učitel Dvořák/zorbi"
+  if [[ $platform == linux ]]; then
+    mkdir -p "$unpacked/bin" "$unpacked/share/zorbi"
+    cp "$(program linux zorbi-class)" "$unpacked/bin/"
+    cp "$SOURCE"/templates/zorbi_z?.txt "$unpacked/share/zorbi/"
+    class_tool=("$unpacked/bin/zorbi-class")
+  else
+    mkdir -p "$unpacked"
+    cp "$(program windows zorbi-class)" "$SOURCE"/templates/zorbi_z?.txt "$unpacked/"
+    class_tool=("$WINE" "$unpacked/zorbi-class.exe")
+  fi
+  mkdir -p "$WORK/$platform/utf8-class"
+  cd "$WORK/$platform/utf8-class"
+  for class in třída fyzika-Müller; do
+    if ! "${class_tool[@]}" new ../../utf8-roster.csv "$class" >/dev/null 2>"$WORK/new.err"; then
+      echo "FAIL: $platform: zorbi-class new $class: $(cat "$WORK/new.err")"
+      failures=$((failures + 1))
+    fi
+  done
+  cd "$WORK"
+done
+expect_same_folders "classes třída/ and fyzika-Müller/" "$WORK/linux/utf8-class" "$WORK/windows/utf8-class" &&
+  echo "ok: classes třída/ and fyzika-Müller/"
+for class in třída fyzika-Müller; do
+  if [[ ! -f $WORK/windows/utf8-class/$class/roster.csv ]]; then
+    echo "FAIL: zorbi-class.exe made no class $class/"
+    failures=$((failures + 1))
+  fi
+done
+if ! grep -aq '<title>Zadani: fyzika-Müller</title>' "$WORK/windows/utf8-class/fyzika-Müller/print.html"; then
+  echo "FAIL: the title of fyzika-Müller/print.html is not fyzika-Müller"
+  failures=$((failures + 1))
+fi
+
+# Too long a password in raw bytes stops both before any file is opened.
+for platform in linux windows; do
+  mkdir -p "$WORK/$platform/too-long"
+  cd "$WORK/$platform/too-long"
+  outcome "$platform" run "$platform" zorbi-gen "$(printf '\xfe%.0s' {1..25})" >"$WORK/$platform/too-long.txt"
+  cd "$WORK"
+done
+if ! grep -q '^exit 201$' "$WORK/windows/too-long.txt" || ! cmp -s "$WORK/linux/too-long.txt" "$WORK/windows/too-long.txt"; then
+  echo "FAIL: 25 bytes 0xFE:"
+  diff -a "$WORK/linux/too-long.txt" "$WORK/windows/too-long.txt" || cat "$WORK/windows/too-long.txt"
+  failures=$((failures + 1))
+else
+  echo "ok: 25 bytes 0xFE stop with 201 on both"
+fi
 
 if [[ $failures != 0 ]]; then
   echo "$failures comparisons failed"
