@@ -39,6 +39,16 @@ class StudentFolder {
   int error_ = 0;
 };
 
+// A sheet named as `named`'s that holds the given values of `owner`.
+std::string CopyOf(std::string_view named, std::string_view owner) {
+  const std::string whose(owner);
+  return "named as " + std::string(named) + "'s, its given values are " + whose + "'s: a copy of " + whose +
+         "'s sheet, judged for no one";
+}
+
+// The first bytes of a file, where its name line is.
+constexpr std::size_t kNameLineBytes = 1024;
+
 // The path of the file `name` of the class folder.
 std::string InClass(const ClassFolder& folder, const std::string& name) { return folder.root() + "/" + name; }
 
@@ -70,6 +80,8 @@ ClassGrading::ClassGrading(const ClassFolder& folder, const ClassLock& lock, con
     : folder_(folder),
       root_(lock.folder()),
       record_(record),
+      given_(record),
+      sheet_of_other_(record.size()),
       own_(folder, lock),
       stamp_(StampOfThisGrading()),
       change_(folder, root_, stamp_.grading),
@@ -124,9 +136,14 @@ std::string ClassGrading::KeepReturnedFile(const std::string& path, const std::s
   const std::string_view first_line = FirstLineOf(bytes_);
   if (StartsAsUtf16(first_line)) return shown + ": " + std::string(kUtf16);
   const std::size_t slash = shown.find_last_of("/\\");
-  const std::string id =
-      MatchReturnedSheet(first_line, slash == std::string::npos ? shown : shown.substr(slash + 1), ids_);
-  if (id.empty()) return shown + ": matches no student (neither its first line nor its file name names an id)";
+  std::string id = MatchReturnedSheet(first_line, slash == std::string::npos ? shown : shown.substr(slash + 1), ids_);
+  if (id.empty()) {
+    // No name: the one student whose given values it holds.
+    id = given_.OwnerOf(bytes_);
+    if (id.empty()) return shown + ": matches no student (neither its first line nor its file name names an id)";
+  } else if (!HoldsOwnValues(bytes_, id)) {
+    if (const std::string_view owner = given_.OwnerOf(bytes_); !owner.empty()) return shown + ": " + CopyOf(id, owner);
+  }
   KeepReturnedSheet(folder_, id, bytes_, shown, stamp_);
   any_kept_ = true;
   return {};
@@ -154,8 +171,61 @@ void ClassGrading::Begin() {
   results_.WriteLine(std::string(kByteOrderMark) + line_);
 }
 
-ClassGrading::InPlace ClassGrading::InspectSheetInPlace(HostFolder student_folder, const Student& student) {
+std::size_t ClassGrading::RowOf(std::string_view id) const {
+  for (std::size_t i = 0; i < record_.size(); ++i)
+    if (record_.row(i).id == id) return i;
+  return record_.size();
+}
+
+// True when `sheet` holds the given values of `id`'s assignment, or holds no
+// set of given values at all (no result section): nothing to tell then.
+bool ClassGrading::HoldsOwnValues(std::string_view sheet, std::string_view id) {
+  const std::size_t row = RowOf(id);
+  if (row == record_.size()) return true;
+  const std::string& own = given_.Of(row);
+  const std::string held = GivenValuesOfSheet(sheet, CountOfGivenValues(own));
+  return held.empty() || held == own;
+}
+
+void ClassGrading::KeepSheetsInOtherFolders() {
+  std::string head(kNameLineBytes, '\0');
+  std::string bytes;
+  for (std::size_t i = 0; i < record_.size(); ++i) {
+    const std::string id(record_.row(i).id);
+    const std::string path = folder_.sheet(id);
+    // The name line first: most sheets name their own student and are left to his grading.
+    // As his grading opens it: in his folder held open, nothing through a link.
+    StudentFolder student_folder(folder_.student(id));
+    HostFile file = kNoFile;
+    if (!student_folder.open() ||
+        OpenRegularFileForReading(student_folder.get(), kSheetFileName, &file, nullptr) != 0)
+      continue;
+    std::size_t got = 0;
+    const int error = ReadFromFile(file, head.data(), head.size(), &got);
+    CloseFile(file);
+    if (error != 0) continue;
+    const std::string_view first_line = FirstLineOf(std::string_view(head).substr(0, got));
+    if (StartsAsUtf16(first_line)) continue;
+    const std::string named = MatchReturnedSheet(first_line, "", ids_);
+    if (named == id) continue;
+    FileIdentity identity;
+    if (ReadRegularFile(student_folder.get(), kSheetFileName, kLargestSheet, bytes, &identity) != 0 ||
+        !own_.Which(identity).empty())
+      continue;
+    const std::string_view owner = given_.OwnerOf(bytes);
+    // Another's by its name line and its given values, or by its given values without a name line.
+    if (owner.empty() || owner == id || (!named.empty() && owner != named)) continue;
+    KeepReturnedSheet(folder_, std::string(owner), bytes, path, stamp_);
+    any_kept_ = true;
+    sheet_of_other_[i] = owner;
+  }
+}
+
+ClassGrading::InPlace ClassGrading::InspectSheetInPlace(HostFolder student_folder, const Student& student,
+                                                        std::size_t index) {
   InPlace in_place;
+  // Another's sheet, kept for him: this student's state is his own.
+  if (!sheet_of_other_[index].empty()) return in_place;
   const std::string path = folder_.sheet(student.id);
   FileIdentity identity;
   if (int error = ReadRegularFile(student_folder, kSheetFileName, kLargestSheet, bytes_, &identity)) {
@@ -179,7 +249,13 @@ ClassGrading::InPlace ClassGrading::InspectSheetInPlace(HostFolder student_folde
   if (StartsAsUtf16(first_line)) {
     in_place.unusable = path + ": " + std::string(kUtf16);
   } else if (std::string named = MatchReturnedSheet(first_line, "", ids_); !named.empty() && named != student.id) {
-    in_place.unusable = path + ": its first line names " + named + ": a sheet in the wrong folder?";
+    if (given_.OwnerOf(bytes_) == student.id)
+      in_place.unusable = path + ": " + CopyOf(named, student.id);
+    else
+      in_place.unusable = path + ": its first line names " + named + ": a sheet in the wrong folder?";
+  } else if (!named.empty() && !HoldsOwnValues(bytes_, student.id)) {
+    if (const std::string_view owner = given_.OwnerOf(bytes_); !owner.empty())
+      in_place.unusable = path + ": " + CopyOf(student.id, owner);
   }
   in_place.handed_in = in_place.unusable.empty();
   return in_place;
@@ -260,7 +336,7 @@ StudentOutcome ClassGrading::GradeStudent(std::size_t index) {
   outcome.row.student = student;
   StudentFolder student_folder(folder_.student(student.id));
   const InPlace in_place =
-      student_folder.open() ? InspectSheetInPlace(student_folder.get(), student) : InPlace{};
+      student_folder.open() ? InspectSheetInPlace(student_folder.get(), student, index) : InPlace{};
   const KeptSheets kept = any_kept_ ? KeptSheetsOf(folder_, student.id, stamp_) : KeptSheets{};
   Choice choice = ChooseSheet(student, student_folder.get(), in_place, kept);
   // Two different sheets in one grading: which counts is not told, so none
@@ -311,14 +387,22 @@ StudentOutcome ClassGrading::GradeStudent(std::size_t index) {
     for (const std::string& label : grade.wrong_labels) row.wrong += (row.wrong.empty() ? "" : " ") + label;
   }
   WriteRows(outcome, choice.shown);
-  if (row.graded) WriteFeedback(row, grade);
+  if (row.graded) {
+    // The walk's notes: where the teacher's copy of the sheet came from
+    // (his paths) is not for the student.
+    std::string status;
+    const std::size_t walk_notes = grade.notes.size() - (choice.note.empty() ? 0 : 1);
+    for (std::size_t i = 0; i < walk_notes; ++i) status += (status.empty() ? "" : "; ") + grade.notes[i];
+    WriteFeedback(row, grade, status.empty() ? std::string(words_->judged) : status);
+  }
+  if (const std::string& other = sheet_of_other_[index]; !other.empty() && outcome.note.empty())
+    outcome.note = folder_.sheet(student.id) + " holds " + other + "'s assignment, judged for " + other;
   return outcome;
 }
 
 // His feedback beside its places in feedback/, put in place with his protocol.
-void ClassGrading::WriteFeedback(const GradeRow& row, const StudentGrade& grade) {
-  StudentFeedback feedback{row.student.id, row.student.name, row.accepted, row.total, StatusWithDetail(row),
-                           grade.results};
+void ClassGrading::WriteFeedback(const GradeRow& row, const StudentGrade& grade, const std::string& status) {
+  StudentFeedback feedback{row.student.id, row.student.name, row.accepted, row.total, status, grade.results};
   const std::pair<std::string, std::string> files[] = {
       {row.student.id + ".html", FeedbackPage(feedback, *words_)},
       {row.student.id + ".txt", FeedbackText(feedback, *words_)},

@@ -22,6 +22,7 @@
 #include "class/class_record.h"
 #include "class/class_statistics.h"
 #include "class/grade_report.h"
+#include "class/given_values.h"
 #include "class/grading_change.h"
 #include "class/kept_sheets.h"
 #include "class/mark_scale.h"
@@ -71,6 +72,10 @@ class ClassGrading {
   // The returned sheet at `path` (shown as `shown`) kept for the student it
   // names; what was left out and why, else empty (it is in the report).
   std::string AcceptReturnedFile(const std::string& path, const std::string& shown);
+  // The sheets that lie in another student's folder but name and hold the
+  // assignment of this one (or hold it without a name line), kept for him;
+  // after the returned files, before the students are graded.
+  void KeepSheetsInOtherFolders();
   // Something given that the report lists as left out.
   void LeaveOut(const std::string& text);
 
@@ -85,16 +90,20 @@ class ClassGrading {
   struct Choice;
   struct InPlace;
   std::string KeepReturnedFile(const std::string& path, const std::string& shown);
-  InPlace InspectSheetInPlace(HostFolder student_folder, const Student& student);
+  InPlace InspectSheetInPlace(HostFolder student_folder, const Student& student, std::size_t index);
+  bool HoldsOwnValues(std::string_view sheet, std::string_view id);
+  std::size_t RowOf(std::string_view id) const;
   Choice ChooseSheet(const Student& student, HostFolder student_folder, const InPlace& in_place,
                      const KeptSheets& kept);
   void WriteRows(const StudentOutcome& outcome, const std::string& shown);
-  void WriteFeedback(const GradeRow& row, const StudentGrade& grade);
+  void WriteFeedback(const GradeRow& row, const StudentGrade& grade, const std::string& status);
 
   const ClassFolder& folder_;
   HostFolder root_;
   const ClassRecord& record_;
   IdsOfClass ids_;
+  GivenValuesIndex given_;
+  std::vector<std::string> sheet_of_other_;  // by row: whose sheet lies in his folder, kept for that one
   OwnFiles own_;
   GradingStamp stamp_;
   GradingChange change_;

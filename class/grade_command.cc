@@ -315,6 +315,7 @@ int RunGradeCommand(const std::vector<std::string>& arguments) {
   grading.Begin();
   try {
     AcceptReturnedSheets(grading, options.returned, tally);
+    grading.KeepSheetsInOtherFolders();
     for (std::size_t i = 0; i < record.size(); ++i) {
       if (InterruptRequested()) return Interrupted(grading);
       TellOutcome(grading.GradeStudent(i), tally);

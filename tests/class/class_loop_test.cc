@@ -191,12 +191,16 @@ TEST_F(ClassLoop, ALaterNewMakesOnlyTheNewStudentAndTouchesNothingElse) {
   EXPECT_EQ(ReadFileBytes(c_ + "/archive/zorbi_z.txt"), archive_before + after["oto-bily/zorbi_s.txt"]);
 }
 
-// Eva hands in the sheet that zorbi-gen wrote for Petr's password.
+// Eva hands in the sheet that zorbi-gen wrote for Petr's password: a copy
+// of Petr's, told as his and judged for nobody.
 TEST_F(ClassLoop, ASheetOfAnotherAssignmentIsTold) {
   WriteFileBytes(root_ / "eva-mala.txt", SheetAnsweredWithKey(GeneratedFor(record_[1][2]).sheet, made_["petr-kral"].key));
-  Grade({"eva-mala.txt"});
-  const std::string status = StatusOf(Grades()["eva-mala"]);
-  EXPECT_NE(status.find("the given values differ from the key's"), std::string::npos) << status;
+  const RunResult run = Grade({"eva-mala.txt"});
+  EXPECT_NE(run.standard_error.find("eva-mala.txt: named as eva-mala's, its given values are petr-kral's: a copy of "
+                                    "petr-kral's sheet, judged for no one"),
+            std::string::npos)
+      << run.standard_error;
+  EXPECT_EQ(StatusOf(Grades()["eva-mala"]), "no sheet returned");
 }
 
 // A different sheet later is kept beside the first and judged; the first
@@ -266,16 +270,14 @@ TEST(ClassGrade, AStudentWhoseFilesCannotBeUsedIsLeftOutAndTheOthersAreJudged) {
   WriteFileBytes(c + "/students/petr-kral/zorbi_s.txt",
                  SheetAnsweredWithKey(made["petr-kral"].sheet, made["petr-kral"].key));
   std::filesystem::create_directory(c + "/students/petr-kral/zorbi_p.txt");  // unwritable, for root too
-  WriteFileBytes(c + "/students/eva-mala/zorbi_s.txt", jana_returned);       // in the wrong folder
+  WriteFileBytes(c + "/students/eva-mala/zorbi_s.txt", jana_returned);       // in the wrong folder, judged for Jana
   RunResult graded = RunClassTool(root, {"grade", "class"});
   EXPECT_EQ(graded.exit_code, 1);
   std::vector<std::vector<std::string>> rows = CsvRows(c + "/grades.csv");
   ASSERT_EQ(rows.size(), 3u);
   EXPECT_EQ(StatusOf(rows[0]), "judged");
   EXPECT_EQ(StatusOf(rows[1]), "left out: class/students/petr-kral/zorbi_p.txt: not a regular file (a FIFO, a device or a folder), not read");
-  EXPECT_EQ(StatusOf(rows[2]),
-            "left out: class/students/eva-mala/zorbi_s.txt: its first line names jana-novakova: a sheet in the wrong "
-            "folder?");
+  EXPECT_EQ(StatusOf(rows[2]), "no sheet returned");
 
 }
 
