@@ -126,6 +126,10 @@ int RunExportCommand(const std::vector<std::string>& arguments) {
   // grades.csv by place: id, name, variant, accepted, total, percent, mark.
   std::map<std::string, std::vector<std::string>, std::less<>> grades;
   const std::vector<CsvRecord> grades_table = ReadTable(lock, folder.root(), "grades.csv", kGradesFile);
+  // An earlier version's table has no percent and no mark.
+  constexpr std::size_t kGradesColumns = 11;
+  if (grades_table.empty() || grades_table.front().fields.size() < kGradesColumns)
+    StopRefused(folder.grades() + " was written by an earlier version; grade the class again first");
   for (std::size_t i = 1; i < grades_table.size(); ++i)
     if (grades_table[i].fields.size() >= 7) grades[grades_table[i].fields[0]] = grades_table[i].fields;
 

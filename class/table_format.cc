@@ -20,20 +20,14 @@ std::string NumberCell(std::string_view number, const TableFormat& format) {
 }
 
 void TableLine(std::initializer_list<std::string_view> cells, const TableFormat& format, std::string& line) {
-  // At most a row of the widest table, each cell made inert first.
-  std::string inert[16];
-  std::string_view views[16];
-  std::size_t count = 0;
-  for (std::string_view cell : cells) {
-    inert[count] = InertCell(cell, format.point());
-    views[count] = inert[count];
-    ++count;
-  }
   line.clear();
   std::string cell_line;
-  for (std::size_t i = 0; i < count; ++i) {
-    if (i != 0) line.push_back(format.separator);
-    CsvLine({views[i]}, format.separator, cell_line);
+  bool first = true;
+  for (std::string_view cell : cells) {
+    if (!first) line.push_back(format.separator);
+    first = false;
+    const std::string inert = InertCell(cell, format.point());
+    CsvLine({inert}, format.separator, cell_line);
     line.append(cell_line);
   }
 }
