@@ -86,8 +86,7 @@ std::string GivenValuesOfSheet(std::string_view sheet, std::size_t count) {
 
 void GivenValuesIndex::Build() {
   built_ = true;
-  by_row_.reserve(record_.size());
-  for (std::size_t i = 0; i < record_.size(); ++i) by_row_.push_back(GivenValuesOfKey(record_.row(i).key));
+  for (std::size_t i = 0; i < record_.size(); ++i) Of(i);
   for (std::size_t i = 0; i < by_row_.size(); ++i) {
     rows_[by_row_[i]].push_back(i);
     const std::size_t count = CountOfGivenValues(by_row_[i]);
@@ -96,7 +95,10 @@ void GivenValuesIndex::Build() {
 }
 
 const std::string& GivenValuesIndex::Of(std::size_t index) {
-  if (!built_) Build();
+  if (!made_[index]) {
+    by_row_[index] = GivenValuesOfKey(record_.row(index).key);
+    made_[index] = true;
+  }
   return by_row_[index];
 }
 

@@ -31,11 +31,13 @@ std::size_t CountOfGivenValues(std::string_view given_values);
 class GivenValuesIndex {
  public:
   // The record must outlive the index.
-  explicit GivenValuesIndex(const ClassRecord& record) : record_(record) {}
+  explicit GivenValuesIndex(const ClassRecord& record)
+      : record_(record), by_row_(record.size()), made_(record.size(), false) {}
   // The id of the one student whose assignment `sheet` holds; empty when
   // none does, or more than one (two students of one key).
   std::string_view OwnerOf(std::string_view sheet);
-  // The given values of the student of the record's row `index`.
+  // The given values of the student of the record's row `index` (made for
+  // him alone until the index is built).
   const std::string& Of(std::size_t index);
 
  private:
@@ -43,7 +45,8 @@ class GivenValuesIndex {
 
   const ClassRecord& record_;
   bool built_ = false;
-  std::vector<std::string> by_row_;                             // the given values of each row
+  std::vector<std::string> by_row_;  // the given values of each row, where made
+  std::vector<bool> made_;
   std::map<std::string_view, std::vector<std::size_t>, std::less<>> rows_;  // rows by their given values
   std::vector<std::size_t> counts_;                             // the counts of given values among the variants
 };

@@ -27,8 +27,8 @@ struct PageWords {
   std::string_view key;
   WordsWithGaps accepted_of;  // {1} of {2} accepted
   // Headings of the class table, the feedback and the tables' columns.
-  std::string_view name, id, variant, accepted, total, status, wrong_results, sheet;
-  std::string_view label, key_value, student_text, value_read, deviation, reason, mark;
+  std::string_view name, id, variant, accepted, total, status, wrong_results;
+  std::string_view label, student_text, reason;
   std::string_view yes, no;
   std::string_view detail, percent;
   std::string_view grades_columns[11];
