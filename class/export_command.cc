@@ -106,7 +106,11 @@ int RunExportCommand(const std::vector<std::string>& arguments) {
   if (!ExportFormatFromName(options.format, &format))
     StopUsage("export", "--format " + options.format + ": not moodle, canvas or csv");
   const ClassFolder folder(options.class_folder);
+  if (StatusOfPath(folder.root()).kind == PathKind::kSymbolicLink)
+    StopRefused(folder.root() + " is a symbolic link; the files of a class stay inside its folder");
   ClassLock lock(folder, LockMode::kShared);
+  if (!lock.held() || StatusOfPath(folder.record()).kind == PathKind::kMissing)
+    StopRefused(folder.root() + " holds no class record roster.csv; make the class with zorbi-class new first");
   const ClassSettings settings = ReadClassSettings(folder, lock);
   TableFormat csv;
   TableFormatFromText(settings.Get("csv", ","), &csv);

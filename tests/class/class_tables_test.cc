@@ -101,6 +101,11 @@ TEST_F(ClassTables, ExportWritesThePlatformsFileAndNamesWhoLacksTheIdentifier) {
   EXPECT_EQ(RunClassTool(root_, {"export", "class", "--format", "csv"}).exit_code, 0);
   EXPECT_TRUE(File("export-csv.csv").starts_with(std::string(kBom) + "id,name,email,percent,mark\r\n"));
   EXPECT_EQ(RunClassTool(root_, {"export", "class", "--format", "gradebook"}).exit_code, kExitUsage);
+  // No class there: nothing is read from the folder the tool runs in.
+  const RunResult none = RunClassTool(root_, {"export", "no-class", "--format", "csv", "--out", "none.csv"});
+  EXPECT_EQ(none.exit_code, kExitRefused);
+  EXPECT_NE(none.standard_error.find("holds no class record"), std::string::npos) << none.standard_error;
+  EXPECT_FALSE(FileExists(root_ / "none.csv"));
 }
 
 // What a double-click shows: LibreOffice told nothing of the character set
