@@ -383,6 +383,8 @@ StudentOutcome ClassGrading::GradeStudent(std::size_t index) {
     row.total = grade.total;
     for (const std::string& note : grade.notes) row.detail += (row.detail.empty() ? "" : "; ") + note;
     row.status = words_->judged;
+    row.percent = PercentText(row.accepted, row.total);
+    row.mark = scale_.MarkOf(row.accepted, row.total);
     statistics_->AddJudged(grade.accepted, grade.total, grade.results);
     for (const std::string& label : grade.wrong_labels) row.wrong += (row.wrong.empty() ? "" : " ") + label;
   }
@@ -421,10 +423,8 @@ void ClassGrading::WriteFeedback(const GradeRow& row, const StudentGrade& grade,
 void ClassGrading::WriteRows(const StudentOutcome& outcome, const std::string& shown) {
   const GradeRow& row = outcome.row;
   const Student& student = row.student;
-  const std::string percent = row.graded ? NumberCell(PercentText(row.accepted, row.total), format_) : "";
-  const std::string mark = row.graded ? scale_.MarkOf(row.accepted, row.total) : "";
   TableLine({student.id, student.name, std::to_string(static_cast<int>(student.variant)), std::to_string(row.accepted),
-             std::to_string(row.total), percent, mark, row.status, row.detail, row.wrong,
+             std::to_string(row.total), NumberCell(row.percent, format_), row.mark, row.status, row.detail, row.wrong,
              row.graded ? std::string_view(shown) : std::string_view()},
             format_, line_);
   grades_.WriteLine(line_);

@@ -100,6 +100,8 @@ void WriteReportTableRow(LineSink& table, const GradeRow& row, std::string& line
   AppendCell(line, words.variant, std::to_string(static_cast<int>(student.variant)), "number variant");
   AppendCell(line, words.accepted, std::to_string(row.accepted), "number accepted");
   AppendCell(line, words.total, std::to_string(row.total), "number total");
+  AppendCell(line, words.percent, row.percent, "number percent");
+  AppendCell(line, words.grade_mark, HtmlText(row.mark), "mark");
   AppendCell(line, words.status, HtmlText(row.status), "status");
   AppendCell(line, words.detail, HtmlText(row.detail), "detail");
   AppendCell(line, words.wrong_results, HtmlText(row.wrong), "wrong");
@@ -129,8 +131,8 @@ void WriteReport(const ClassFolder& folder, TextWriter& page, const ReportParts&
   page.WriteLine("<div class=\"scroll\"><table id=\"grades\">");
   std::string head = "<thead><tr>";
   for (std::string_view heading :
-       {words.name, words.id, words.variant, words.accepted, words.total, words.status, words.detail,
-        words.wrong_results})
+       {words.name, words.id, words.variant, words.accepted, words.total, words.percent, words.grade_mark, words.status,
+        words.detail, words.wrong_results})
     head.append("<th>").append(heading).append("</th>");
   page.WriteLine(head + "</tr></thead><tbody>");
   CopyLinesInto(parts.table, page, kReportPartFile);

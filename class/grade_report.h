@@ -20,6 +20,8 @@ struct GradeRow {
   bool graded = false;
   int accepted = 0;
   int total = 0;
+  std::string percent;  // of the results accepted, with a decimal point; empty when not judged
+  std::string mark;     // by the class's scale; empty without one
   std::string status;  // a short word: judged, no sheet returned, left out
   std::string detail;  // what is told beside it; may be empty
   std::string wrong;   // the labels of the wrong results

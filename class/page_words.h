@@ -30,7 +30,7 @@ struct PageWords {
   std::string_view name, id, variant, accepted, total, status, wrong_results;
   std::string_view label, student_text, reason;
   std::string_view yes, no;
-  std::string_view detail, percent;
+  std::string_view detail, percent, grade_mark;
   std::string_view grades_columns[11];
   std::string_view results_columns[8];
   // Statuses.
