@@ -137,12 +137,11 @@ constexpr auto kCellByte = [] {
 
 void AppendMadeCell(std::string& line, std::string_view cell, unsigned char kinds);
 
-void AppendCell(std::string& line, std::string_view cell, char separator = ',') {
+void AppendCell(std::string& line, std::string_view cell, char separator = ',', bool quote_commas = true) {
   unsigned char kinds = 0;
   bool holds_separator = false;
   for (char c : cell) {
-    // A comma asks for quotes only where it separates the cells.
-    kinds |= c == ',' ? (separator == ',' ? kQuoted : 0) : kCellByte[static_cast<unsigned char>(c)];
+    kinds |= c == ',' ? (quote_commas ? kQuoted : 0) : kCellByte[static_cast<unsigned char>(c)];
     holds_separator = holds_separator || c == separator;
   }
   if (holds_separator) kinds |= kQuoted;
@@ -190,13 +189,13 @@ std::string CsvLine(std::initializer_list<std::string_view> cells, char separato
 
 void CsvLine(std::initializer_list<std::string_view> cells, std::string& line) { CsvLine(cells, ',', line); }
 
-void CsvLine(std::initializer_list<std::string_view> cells, char separator, std::string& line) {
+void CsvLine(std::initializer_list<std::string_view> cells, char separator, std::string& line, bool quote_commas) {
   line.clear();
   bool first = true;
   for (std::string_view cell : cells) {
     if (!first) line.push_back(separator);
     first = false;
-    AppendCell(line, cell, separator);
+    AppendCell(line, cell, separator, quote_commas || separator == ',');
   }
 }
 

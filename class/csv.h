@@ -59,8 +59,10 @@ std::string CsvLine(std::initializer_list<std::string_view> cells);
 std::string CsvLine(std::initializer_list<std::string_view> cells, char separator);
 // The same into `line`, whose room is kept from record to record.
 void CsvLine(std::initializer_list<std::string_view> cells, std::string& line);
-// The same with `separator`, into `line`.
-void CsvLine(std::initializer_list<std::string_view> cells, char separator, std::string& line);
+// The same with `separator`, into `line`; without `quote_commas` a comma
+// asks for quotes only where it is the separator (a decimal comma).
+void CsvLine(std::initializer_list<std::string_view> cells, char separator, std::string& line,
+             bool quote_commas = true);
 
 // A cell that came from outside (a student's answer, a name): text that a
 // spreadsheet would take for a formula (beginning with "=", "+", "-", "@", a

@@ -27,7 +27,7 @@ void TableLine(std::initializer_list<std::string_view> cells, const TableFormat&
     if (!first) line.push_back(format.separator);
     first = false;
     const std::string inert = InertCell(cell, format.point());
-    CsvLine({inert}, format.separator, cell_line);
+    CsvLine({inert}, format.separator, cell_line, /*quote_commas=*/false);
     line.append(cell_line);
   }
 }
