@@ -114,6 +114,7 @@ TEST_F(ClassTables, LibreOfficeReadsTheNamesTheNumbersAndNoFormula) {
   const std::string soffice = FindOnPath("soffice");
   if (soffice.empty()) GTEST_SKIP() << "LibreOffice is not installed (Debian package libreoffice-calc)";
   ASSERT_EQ(Grade({"--csv", ";"}).exit_code, 0);
+  ASSERT_EQ(RunClassTool(root_, {"export", "class", "--format", "csv"}).exit_code, 0);
   TempDir profile;
   RunOptions options;
   options.environment = {"HOME=" + profile.path()};
@@ -127,6 +128,7 @@ TEST_F(ClassTables, LibreOfficeReadsTheNamesTheNumbersAndNoFormula) {
        {"<td height=\"17\" align=\"left\">id<", ">Jana Nováková<", "align=\"left\"> =1+1 Král<",
         "sdval=\"100\""}},
       {"results.csv", "CSV:59,34,0,1,,1029", {">id<", "align=\"left\">yes<"}},
+      {"export-csv.csv", "CSV:59,34,0,1,,1029", {">id<", ">Jana Nováková<", "align=\"left\"> =1+1 Král<", "sdval=\"100\""}},
   };
   for (const Case& c : kCases) {
     SCOPED_TRACE(c.file);
