@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "class/class_stop.h"
+#include "class/export_command.h"
 #include "class/grade_command.h"
 #include "class/new_command.h"
 #include "class/show_command.h"
@@ -26,7 +27,9 @@ constexpr std::string_view kUsage =
     "  grade CLASSDIR [RETURNED ...]\n"
     "                            the protocols of the returned sheets, grades.csv,\n"
     "                            results.csv and report.html\n"
-    "  show [PROTOCOL]           a protocol on the screen, wrong lines marked\n";
+    "  show [PROTOCOL]           a protocol on the screen, wrong lines marked\n"
+    "  export CLASSDIR --format moodle|canvas|csv [--out FILE]\n"
+    "                            the grades as a learning platform imports them\n";
 constexpr std::string_view kUsageEnd =
     "\n"
     "'zorbi-class COMMAND --help' tells more about each.\n"
@@ -54,9 +57,10 @@ int RunCommand(const std::string& command, const std::vector<std::string>& argum
   if (command == "new") return RunNewCommand(arguments);
   if (command == "grade") return RunGradeCommand(arguments);
   if (command == "show") return RunShowCommand(arguments);
+  if (command == "export") return RunExportCommand(arguments);
   for (const ExtraCommand& more : extra)
     if (command == more.name) return more.run(arguments);
-  StopUsage("", "unknown command '" + command + "'; the commands are new, grade and show");
+  StopUsage("", "unknown command '" + command + "'; the commands are new, grade, show and export");
 }
 
 }  // namespace
