@@ -26,6 +26,8 @@ enum ClassFile : uint16_t {
   kClassLockFile = 0x002C,
   kClassSettingsFile = 0x002D,
   kFeedbackFile = 0x002E,
+  kStatisticsFile = 0x0034,
+  kExportFile = 0x0035,
 };
 
 struct Student {
@@ -34,6 +36,7 @@ struct Student {
   std::string password;
   uint16_t key = 0;
   ProblemVariant variant{};
+  std::string code{};  // the access code of the class's web pages; empty before it has one
 };
 
 class ClassFolder {
