@@ -100,6 +100,7 @@ ClassGrading::ClassGrading(const ClassFolder& folder, const ClassLock& lock, con
 
 ClassGrading::~ClassGrading() {
   if (feedback_ != kNoFolder) CloseFolder(feedback_);
+  if (print_ != kNoFolder) CloseFolder(print_);
 }
 
 void ClassGrading::SetLanguage(PageLanguage language) {
@@ -160,6 +161,8 @@ void ClassGrading::Begin() {
   const std::string feedback = folder_.feedback();
   if (int error = MakeFolder(root_, "feedback")) StopOnHostError(error, feedback, {kFeedbackFile, kOpCreate});
   if (int error = OpenFolder(feedback, &feedback_)) StopOnHostError(error, feedback, {kFeedbackFile, kOpOpen});
+  // The print copies are asked of by their names in it; without it, by their paths.
+  if (OpenFolder(folder_.print(), &print_) != 0) print_ = kNoFolder;
   statistics_.emplace(*words_);
   // The byte-order mark in front of the header: a spreadsheet opened by a
   // double-click then reads UTF-8.
@@ -236,7 +239,8 @@ ClassGrading::InPlace ClassGrading::InspectSheetInPlace(HostFolder student_folde
     return in_place;
   }
   // Not handed in here while it holds the print copy's bytes.
-  const PathStatus print_copy = StatusOfPath(folder_.print_copy(student.id));
+  const PathStatus print_copy = print_ != kNoFolder ? StatusInFolder(print_, std::string(student.id) + ".txt")
+                                                    : StatusOfPath(folder_.print_copy(student.id));
   if (print_copy.kind == PathKind::kRegular && print_copy.length == static_cast<std::int64_t>(bytes_.size())) {
     std::string handed_out;
     if (ReadRegularFile(kNoFolder, folder_.print_copy(student.id), kLargestSheet, handed_out) == 0 &&
@@ -345,7 +349,8 @@ StudentOutcome ClassGrading::GradeStudent(std::size_t index) {
   if (!choice.sheet.name.empty()) {
     // The protocol in place is replaced by a rename, never written through;
     // one that is a link or no file at all is left as it is, and so is the student.
-    const PathStatus protocol = StatusOfPath(folder_.protocol(student.id));
+    const PathStatus protocol = student_folder.open() ? StatusInFolder(student_folder.get(), kProtocolFileName)
+                                                      : StatusOfPath(folder_.protocol(student.id));
     if (protocol.kind == PathKind::kSymbolicLink || protocol.kind == PathKind::kFolder ||
         protocol.kind == PathKind::kOther) {
       grade.left_out = folder_.protocol(student.id) + ": " +

@@ -118,6 +118,7 @@ class ClassGrading {
   std::optional<ClassStatistics> statistics_;  // from Begin, in the language of the grading
   const PageWords* words_ = &WordsFor(PageLanguage::kEnglish);
   HostFolder feedback_ = kNoFolder;  // CLASSDIR/feedback, held open from Begin
+  HostFolder print_ = kNoFolder;     // CLASSDIR/print, held open from Begin where it opens
   bool any_left_out_ = false;
   bool any_kept_ = true;  // whether returned/ may hold a student's kept sheets
   StudentGrader grader_;

@@ -183,6 +183,9 @@ int RemoveFile(HostFolder folder, const std::string& name);
 // Makes the folder `name` in `folder`; one that exists already (as a folder,
 // not a link) is no error.
 int MakeFolder(HostFolder folder, const std::string& name);
+// What the entry `name` of `folder` is, as StatusOfPath tells of a path
+// (kNoFolder: `name` is a path).
+PathStatus StatusInFolder(HostFolder folder, const std::string& name);
 
 // One entry of a folder, a symbolic link not followed.
 struct FolderEntry {

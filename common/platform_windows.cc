@@ -506,6 +506,10 @@ int CreateNewFile(HostFolder folder, const std::string& name, HostFile* file) {
                   file);
 }
 
+PathStatus StatusInFolder(HostFolder folder, const std::string& name) {
+  return StatusOfPath(folder == kNoFolder ? name : Utf8FromWide(PathIn(folder, name)));
+}
+
 int RenameInFolder(HostFolder folder, const std::string& from, const std::string& to) {
   return MoveFileExW(PathIn(folder, from).c_str(), PathIn(folder, to).c_str(), MOVEFILE_REPLACE_EXISTING) ? 0
                                                                                                          : LastError();
