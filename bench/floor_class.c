@@ -17,11 +17,12 @@
  * written whole, on the disk and renamed in before any student's files; each
  * student's sheet, key and print copy, and the print page, so; the archive's
  * two collections locked, appended to, and on the disk before their close.
- * `grade`: each key and sheet opened without blocking, checked to be a
- * regular file and none of the class's own files (record, lock, tables,
- * report, archive: by device and inode), read once; each protocol, each
- * student's two feedback files, the two tables and the report written beside
- * and renamed in. */
+ * `grade`: each key and sheet looked at before it is opened (no FIFO or
+ * device is opened), opened without blocking, checked to be a regular file
+ * and none of the class's own files (record, lock, tables, report, archive:
+ * by device and inode), read once; each protocol, each student's two
+ * feedback files, the three tables and the report written beside and
+ * renamed in. */
 #define _GNU_SOURCE
 #include <errno.h>
 #include <fcntl.h>
@@ -348,9 +349,12 @@ static char input[1 << 20];
  * link and without blocking, a regular file and none of the class's own, read
  * once; returns its length. */
 static size_t read_students_file(int student, const char *name) {
+  /* Looked at first, as the class tool does: a FIFO or a device is never
+   * opened (opening one may do something). */
+  struct stat info;
+  if (fstatat(student, name, &info, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISREG(info.st_mode)) fail(name);
   int fd = openat(student, name, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
   if (fd < 0) fail(name);
-  struct stat info;
   if (fstat(fd, &info) != 0) fail(name);
   if (!S_ISREG(info.st_mode) || is_own_file(&info) || (size_t)info.st_size >= sizeof input) fail(name);
   ssize_t n = read(fd, input, (size_t)info.st_size + 1);
