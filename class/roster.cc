@@ -6,24 +6,14 @@
 #include "class/csv.h"
 #include "class/utf8_text.h"
 #include "common/text_file.h"
+#include "common/trimmed_text.h"
+#include "common/upper_case_text.h"
 
 namespace zorbi {
 namespace {
 
-constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
-
-std::string_view Trimmed(std::string_view text) {
-  std::size_t begin = text.find_first_not_of(" \t");
-  if (begin == std::string_view::npos) return {};
-  std::size_t end = text.find_last_not_of(" \t");
-  return text.substr(begin, end - begin + 1);
-}
-
-std::string SmallAscii(std::string text) {
-  for (char& c : text)
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-  return text;
-}
+// A roster cell as a spreadsheet may have written it, with blanks or tabs around.
+std::string_view Trimmed(std::string_view text) { return TrimmedText(text, " \t"); }
 
 // Why `name` cannot stand on a sheet, or empty.
 std::string NameProblem(std::string_view name) {
@@ -56,7 +46,7 @@ void Roster::Add(int line, std::string_view name, std::string_view id, std::stri
 }
 
 Roster ParseRoster(std::string_view bytes) {
-  if (bytes.substr(0, kByteOrderMark.size()) == kByteOrderMark) bytes.remove_prefix(kByteOrderMark.size());
+  bytes = WithoutByteOrderMark(bytes);
   Roster roster;
   // One record at a time: the entries are all that is kept of the file.
   CsvReader csv(bytes, GuessCsvSeparator(bytes));
@@ -66,7 +56,7 @@ Roster ParseRoster(std::string_view bytes) {
   // A header is a first line with a column "name"; anything else is a list.
   int name_column = -1, id_column = -1, password_column = -1;
   for (std::size_t i = 0; i < header.fields.size(); ++i) {
-    std::string title = SmallAscii(std::string(Trimmed(header.fields[i])));
+    std::string title = LowerCaseText(std::string(Trimmed(header.fields[i])));
     int& column = title == "name" ? name_column : title == "id" ? id_column : password_column;
     if (title == "name" || title == "id" || title == "password") {
       if (column >= 0) roster.problems.push_back({header.line, "the column \"" + title + "\" is named twice"});
