@@ -76,16 +76,14 @@ class ClassFolder {
 // forms no key (too long).
 bool KeyFromPassword(Student& student);
 
-// A folder of the class, made when it is missing. One that is a symbolic
-// link or a file is refused: every file of the class stays inside it.
-void EnsureClassFolder(const std::string& path);
+// Refuses `path` when a symbolic link or a file stands where a folder of
+// the class belongs: every file of the class stays inside its folder, and a
+// missing folder is made later.
+void RefuseAllButFolder(const std::string& path);
+// A folder of the class, made when it is missing and refused as above when
+// something else stands there; a failure to make it ends at `site`.
+void EnsureClassFolder(const std::string& path, FailureSite site);
 
-// True when `path` exists as a folder and is no symbolic link.
-bool IsRealFolder(const std::string& path);
-// True when `path` exists in any form, a dangling symbolic link included.
-bool ExistsAtAll(const std::string& path);
-// True when `path` is a symbolic link.
-bool IsSymbolicLink(const std::string& path);
 // True when `path` is a regular file (through links).
 bool IsRegularFile(const std::string& path);
 

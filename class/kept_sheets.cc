@@ -96,20 +96,9 @@ void AddArrival(const ClassFolder& folder, const std::string& id, const Arrival&
   table.Close();
 }
 
-// A folder of the class's, made when it is missing; a link or a file in its
-// place is refused: every file of the class stays inside its folder.
-void EnsureFolder(const std::string& path) {
-  const int error = MakeFolder(kNoFolder, path);
-  if (error == 0) return;
-  const PathKind kind = StatusOfPath(path).kind;
-  if (kind == PathKind::kSymbolicLink) StopRefused(path + " is a symbolic link; the files of a class stay inside its folder");
-  if (kind == PathKind::kRegular || kind == PathKind::kOther) StopRefused(path + " is a file where a folder belongs");
-  StopOnHostError(error, path, {kKeptSheetFile, kOpCreate});
-}
-
 void EnsureKeptSheetsFolder(const ClassFolder& folder, const std::string& id) {
-  EnsureFolder(folder.returned());
-  EnsureFolder(folder.kept_sheets(id));
+  EnsureClassFolder(folder.returned(), {kKeptSheetFile, kOpCreate});
+  EnsureClassFolder(folder.kept_sheets(id), {kKeptSheetFile, kOpCreate});
 }
 
 // A kept sheet written beside its place and renamed in when whole.

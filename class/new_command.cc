@@ -133,13 +133,8 @@ std::string TemplateFolder(const NewOptions& options, const ClassFolder& folder)
 // A folder of the class that cannot be made or used stops the run before
 // any of them is made.
 void CheckClassFolders(const ClassFolder& folder) {
-  for (const std::string& path : {folder.root(), folder.students(), folder.print(), folder.archive()}) {
-    const PathKind kind = StatusOfPath(path).kind;
-    if (kind == PathKind::kSymbolicLink)
-      StopRefused(path + " is a symbolic link; the files of a class stay inside its folder");
-    if (kind != PathKind::kMissing && kind != PathKind::kFolder)
-      StopRefused(path + " is a file where a folder belongs");
-  }
+  for (const std::string& path : {folder.root(), folder.students(), folder.print(), folder.archive()})
+    RefuseAllButFolder(path);
 }
 
 // The students of the record whose making an earlier run left unfinished:
