@@ -26,6 +26,8 @@ enum ClassFile : uint16_t {
   kClassLockFile = 0x002C,
   kClassSettingsFile = 0x002D,
   kFeedbackFile = 0x002E,
+  kStatisticsFile = 0x0034,
+  kExportFile = 0x0035,
 };
 
 struct Student {

@@ -69,7 +69,8 @@ struct ClassGrading::InPlace {
 struct ClassGrading::Choice {
   SheetPlace sheet;    // empty name: none judged
   std::string shown;   // where the judged sheet came from, for grades.csv
-  std::string status;  // without a sheet: why
+  std::string status;  // without a sheet: a short word
+  std::string detail;  // and why
   std::string left_out;
   std::string note;
   bool withdraw = false;  // the sheets given in this grading are kept for no later one
@@ -89,6 +90,7 @@ ClassGrading::ClassGrading(const ClassFolder& folder, const ClassLock& lock, con
       table_(InClass(folder, change_.Staged("report.html.table")), kReportTablePartFile),
       left_(InClass(folder, change_.Staged("report.html.left")), kLeftOutPartFile),
       sections_(InClass(folder, change_.Staged("report.html.sections")), kReportPartFile),
+      statistics_table_(InClass(folder, change_.Staged("statistics.csv")), kStatisticsFile),
       grader_(results_, sections_),
       staged_(record.size(), false) {
   std::vector<std::string_view> ids(record.size());
@@ -103,6 +105,12 @@ ClassGrading::~ClassGrading() {
 void ClassGrading::SetLanguage(PageLanguage language) {
   words_ = &WordsFor(language);
   grader_.SetWords(*words_);
+}
+
+void ClassGrading::SetTables(const TableFormat& format, const MarkScale& scale) {
+  format_ = format;
+  scale_ = scale;
+  grader_.SetFormat(format);
 }
 
 Preparation ClassGrading::Prepare() {
@@ -152,11 +160,15 @@ void ClassGrading::Begin() {
   const std::string feedback = folder_.feedback();
   if (int error = MakeFolder(root_, "feedback")) StopOnHostError(error, feedback, {kFeedbackFile, kOpCreate});
   if (int error = OpenFolder(feedback, &feedback_)) StopOnHostError(error, feedback, {kFeedbackFile, kOpOpen});
-  const auto& grades = words_->grades_columns;
-  grades_.WriteLine(CsvLine({grades[0], grades[1], grades[2], grades[3], grades[4], grades[5], grades[6], grades[7]}));
-  const auto& results = words_->results_columns;
-  results_.WriteLine(
-      CsvLine({results[0], results[1], results[2], results[3], results[4], results[5], results[6], results[7]}));
+  statistics_.emplace(*words_);
+  // The byte-order mark in front of the header: a spreadsheet opened by a
+  // double-click then reads UTF-8.
+  const auto& g = words_->grades_columns;
+  TableLine({g[0], g[1], g[2], g[3], g[4], g[5], g[6], g[7], g[8], g[9], g[10]}, format_, line_);
+  grades_.WriteLine(std::string(kByteOrderMark) + line_);
+  const auto& r = words_->results_columns;
+  TableLine({r[0], r[1], r[2], r[3], r[4], r[5], r[6], r[7]}, format_, line_);
+  results_.WriteLine(std::string(kByteOrderMark) + line_);
 }
 
 std::size_t ClassGrading::RowOf(std::string_view id) const {
@@ -253,11 +265,13 @@ ClassGrading::Choice ClassGrading::ChooseSheet(const Student& student, HostFolde
                                                const InPlace& in_place, const KeptSheets& kept) {
   Choice choice;
   auto leave_out = [&](const std::string& where, const std::string& why) {
-    choice.status = std::string(words_->left_out) + ": " + why;
+    choice.status = words_->left_out;
+    choice.detail = why;
     choice.left_out = where + ": " + why;
   };
   if (!in_place.unusable.empty()) {
-    choice.status = std::string(words_->left_out) + ": " + in_place.unusable;
+    choice.status = words_->left_out;
+    choice.detail = in_place.unusable;
     choice.left_out = in_place.unusable;
     return choice;
   }
@@ -345,7 +359,8 @@ StudentOutcome ClassGrading::GradeStudent(std::size_t index) {
       staged_[index] = grade.left_out.empty();
     }
     if (!grade.left_out.empty()) {
-      choice.status = std::string(words_->left_out) + ": " + grade.left_out;
+      choice.status = words_->left_out;
+      choice.detail = grade.left_out;
       choice.left_out = grade.left_out;
       choice.sheet.name.clear();
       choice.note.clear();
@@ -354,17 +369,23 @@ StudentOutcome ClassGrading::GradeStudent(std::size_t index) {
 
   GradeRow& row = outcome.row;
   outcome.left_out = choice.left_out;
+  statistics_->AddStudent();
   if (choice.sheet.name.empty()) {
     row.status = choice.status;
+    row.detail = choice.detail;
     row.total = static_cast<int>(LineTableFor(student.variant).output_rows.size());
+    if (!choice.left_out.empty()) statistics_->AddLeftOut();
   } else {
     if (!choice.note.empty()) grade.notes.push_back(choice.note);
     outcome.judged = row.graded = true;
     outcome.note = choice.note;
     row.accepted = grade.accepted;
     row.total = grade.total;
-    for (const std::string& note : grade.notes) row.status += (row.status.empty() ? "" : "; ") + note;
-    if (row.status.empty()) row.status = words_->judged;
+    for (const std::string& note : grade.notes) row.detail += (row.detail.empty() ? "" : "; ") + note;
+    row.status = words_->judged;
+    row.percent = PercentText(row.accepted, row.total);
+    row.mark = scale_.MarkOf(row.accepted, row.total);
+    statistics_->AddJudged(grade.accepted, grade.total, grade.results);
     for (const std::string& label : grade.wrong_labels) row.wrong += (row.wrong.empty() ? "" : " ") + label;
   }
   WriteRows(outcome, choice.shown);
@@ -402,10 +423,10 @@ void ClassGrading::WriteFeedback(const GradeRow& row, const StudentGrade& grade,
 void ClassGrading::WriteRows(const StudentOutcome& outcome, const std::string& shown) {
   const GradeRow& row = outcome.row;
   const Student& student = row.student;
-  CsvLine({student.id, student.name, std::to_string(static_cast<int>(student.variant)),
-           std::to_string(row.accepted), std::to_string(row.total), row.status, row.wrong,
-           row.graded ? std::string_view(shown) : std::string_view()},
-          line_);
+  TableLine({student.id, student.name, std::to_string(static_cast<int>(student.variant)), std::to_string(row.accepted),
+             std::to_string(row.total), NumberCell(row.percent, format_), row.mark, row.status, row.detail, row.wrong,
+             row.graded ? std::string_view(shown) : std::string_view()},
+            format_, line_);
   grades_.WriteLine(line_);
   WriteReportTableRow(table_, row, line_, *words_);
   if (row.graded) EndReportSection(sections_, row, *words_);
@@ -418,9 +439,12 @@ void ClassGrading::Commit() {
   table_.Close();
   left_.Close();
   sections_.Close();
+  CreateStaged(statistics_table_, root_);
+  WriteStatisticsTable(statistics_table_, *statistics_, *words_, format_);
+  statistics_table_.Close();
   TextWriter page(InClass(folder_, change_.Staged("report.html")), kReportFile);
   CreateStaged(page, root_);
-  WriteReport(folder_, page, {table_.path(), left_.path(), any_left_out_, sections_.path()}, *words_);
+  WriteReport(folder_, page, {table_.path(), left_.path(), any_left_out_, sections_.path()}, *statistics_, *words_);
   page.Close();
   change_.Commit(record_, staged_);
 }

@@ -13,20 +13,24 @@
 //    TakeBack: none does.
 #pragma once
 
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "class/class_folder.h"
 #include "class/class_lock.h"
 #include "class/class_record.h"
+#include "class/class_statistics.h"
 #include "class/grade_report.h"
 #include "class/given_values.h"
 #include "class/grading_change.h"
 #include "class/kept_sheets.h"
+#include "class/mark_scale.h"
 #include "class/own_files.h"
 #include "class/page_words.h"
 #include "class/sheet_matching.h"
 #include "class/student_grading.h"
+#include "class/table_format.h"
 #include "common/platform.h"
 #include "common/text_file.h"
 
@@ -60,6 +64,9 @@ class ClassGrading {
   // The language of the tables, the report and the feedback (English unless
   // set before Begin).
   void SetLanguage(PageLanguage language);
+  // How the tables are written and the marks given (commas, no marks,
+  // unless set before Begin).
+  void SetTables(const TableFormat& format, const MarkScale& scale);
   void Begin();
 
   // The returned sheet at `path` (shown as `shown`) kept for the student it
@@ -105,6 +112,10 @@ class ClassGrading {
   TextWriter table_;
   TextWriter left_;
   TextWriter sections_;
+  TextWriter statistics_table_;
+  TableFormat format_;
+  MarkScale scale_;
+  std::optional<ClassStatistics> statistics_;  // from Begin, in the language of the grading
   const PageWords* words_ = &WordsFor(PageLanguage::kEnglish);
   HostFolder feedback_ = kNoFolder;  // CLASSDIR/feedback, held open from Begin
   bool any_left_out_ = false;

@@ -12,6 +12,8 @@
 #include "class/class_settings.h"
 #include "class/page_words.h"
 #include "class/class_stop.h"
+#include "class/mark_scale.h"
+#include "class/table_format.h"
 #include "common/failure_stop.h"
 #include "common/host_path.h"
 #include "common/platform.h"
@@ -43,6 +45,7 @@ constexpr std::string_view kUsage =
     "  CLASSDIR/grades.csv                a row per student\n"
     "  CLASSDIR/results.csv               a row per student and result\n"
     "  CLASSDIR/report.html               the class table and every protocol\n"
+    "  CLASSDIR/statistics.csv            a row per result label\n"
     "A grading is one change: the protocols, the tables and the report all take\n"
     "their places once every one is whole, or none does (a failure, Ctrl-C); a\n"
     "grading stopped on the way is finished or taken back by the next run.\n"
@@ -54,14 +57,27 @@ constexpr std::string_view kUsage =
     "Each judged student's results with the reasons, without the key's values,\n"
     "are written for him to read as CLASSDIR/feedback/ID.html and ID.txt, in the\n"
     "same change.\n"
+    "statistics.csv tells per result how many answered, how many were accepted\n"
+    "and the most common reason when wrong, the hardest first; the report opens\n"
+    "with the same and the spread of the scores. The tables are UTF-8 with a\n"
+    "byte-order mark, so that a spreadsheet opens them right; a cell that would\n"
+    "read as a formula gets a blank in front.\n"
     "Exit code 0 when every returned sheet was judged, 1 when one was left out.\n"
     "  --lang en|cs  the language of the tables, the report and the feedback\n"
     "                (English at first; remembered by the class)\n"
+    "  --csv ,|;     what separates the tables' cells: \";\" writes decimal commas,\n"
+    "                for spreadsheets in comma-decimal languages (\",\" at first;\n"
+    "                remembered)\n"
+    "  --scale MARK:PERCENT,...  marks in grades.csv by the percentage accepted,\n"
+    "                e.g. 1:90,2:75,3:60,4:45,5:0 (none at first; remembered;\n"
+    "                --scale none forgets it)\n"
     "  --help        show this text\n";
 
 struct GradeOptions {
   bool help = false;
   std::string language;  // empty: as the class remembers it
+  std::string separator;  // empty: as the class remembers it
+  std::string scale;      // empty: as the class remembers it; "none": no marks
   std::string class_folder;
   std::vector<std::string> returned;
 };
@@ -81,6 +97,23 @@ GradeOptions ParseGradeOptions(const std::vector<std::string>& arguments) {
       PageLanguage language;
       if (!PageLanguageFromCode(options.language, &language))
         StopUsage("grade", "--lang " + options.language + ": not en or cs");
+      continue;
+    }
+    if (argument == "--csv" || argument.starts_with("--csv=")) {
+      if (argument == "--csv" && i + 1 == arguments.size()) StopUsage("grade", "--csv needs , or ;");
+      options.separator = argument == "--csv" ? arguments[++i] : argument.substr(6);
+      TableFormat format;
+      if (!TableFormatFromText(options.separator, &format))
+        StopUsage("grade", "--csv " + options.separator + ": not , or ;");
+      continue;
+    }
+    if (argument == "--scale" || argument.starts_with("--scale=")) {
+      if (argument == "--scale" && i + 1 == arguments.size()) StopUsage("grade", "--scale needs MARK:PERCENT,...");
+      options.scale = argument == "--scale" ? arguments[++i] : argument.substr(8);
+      MarkScale scale;
+      std::string why;
+      if (options.scale != "none" && (options.scale.empty() || !MarkScale::FromText(options.scale, &scale, &why)))
+        StopUsage("grade", "--scale " + options.scale + ": " + (why.empty() ? "needs MARK:PERCENT,..." : why));
       continue;
     }
     if (argument.size() > 1 && argument[0] == '-') StopUsage("grade", "unknown option " + argument);
@@ -223,6 +256,28 @@ PageLanguage LanguageOfGrading(const ClassFolder& folder, const ClassLock& lock,
   return language;
 }
 
+// The tables' format and the scale given, remembered by the class; else
+// those it remembers.
+void TablesOfGrading(const ClassFolder& folder, const ClassLock& lock, const GradeOptions& options,
+                     ClassGrading& grading) {
+  ClassSettings settings = ReadClassSettings(folder, lock);
+  const std::string where = folder.root() + "/" + kClassSettingsName + ": ";
+  const std::string separator = options.separator.empty() ? settings.Get("csv", ",") : options.separator;
+  const std::string scale_text =
+      options.scale.empty() ? settings.Get("scale") : (options.scale == "none" ? std::string() : options.scale);
+  TableFormat format;
+  if (!TableFormatFromText(separator, &format)) StopRefused(where + "csv=" + separator + " is not , or ;");
+  MarkScale scale;
+  std::string why;
+  if (!MarkScale::FromText(scale_text, &scale, &why)) StopRefused(where + "scale=" + scale_text + ": " + why);
+  if (settings.Get("csv", ",") != separator || settings.Get("scale") != scale_text) {
+    if (!settings.Set("csv", separator) || !settings.Set("scale", scale_text))
+      StopUsage("grade", "--scale: a scale is one line");
+    if (ClassFileError failure = WriteClassSettings(folder, lock, settings)) StopWithClassFileError(failure);
+  }
+  grading.SetTables(format, scale);
+}
+
 void TellOutcome(const StudentOutcome& outcome, Tally& tally) {
   if (outcome.judged) ++tally.judged;
   if (!outcome.note.empty()) Tell(outcome.row.student.id + ": " + outcome.note);
@@ -254,6 +309,7 @@ int RunGradeCommand(const std::vector<std::string>& arguments) {
   ClassGrading grading(folder, lock, record);
   TellPreparation(grading.Prepare(), folder);
   grading.SetLanguage(LanguageOfGrading(folder, lock, options.language));
+  TablesOfGrading(folder, lock, options, grading);
 
   Tally tally;
   grading.Begin();

@@ -73,15 +73,16 @@ void WriteMarkedReportLine(LineSink& part, std::string_view protocol_line, const
 void EndReportSection(LineSink& part, const GradeRow& row, const PageWords& words) {
   part.WriteLine("</pre>");
   part.WriteLine("<p>" + HtmlText(Filled(words.accepted_of, {std::to_string(row.accepted), std::to_string(row.total)})) +
-                 "; " + HtmlText(row.status) + "</p>");
+                 "; " + HtmlText(StatusWithDetail(row)) + "</p>");
   part.WriteLine("</section>");
 }
 
 void WriteResultRow(LineSink& results, std::string_view id, const ResultExplanation& why, bool accepted,
-                    std::string& row, const PageWords& words) {
-  CsvLine({id, why.label, why.key_value, InertCell(why.student_text), why.value_read, why.deviation,
-           accepted ? words.yes : words.no, why.reason},
-          row);
+                    std::string& row, const PageWords& words, const TableFormat& format) {
+  // The student's text as he wrote it; the numbers read from it are ours.
+  TableLine({id, why.label, NumberCell(why.key_value, format), why.student_text, NumberCell(why.value_read, format),
+             NumberCell(why.deviation, format), accepted ? words.yes : words.no, why.reason},
+            format, row);
   results.WriteLine(row);
 }
 
@@ -99,7 +100,10 @@ void WriteReportTableRow(LineSink& table, const GradeRow& row, std::string& line
   AppendCell(line, words.variant, std::to_string(static_cast<int>(student.variant)), "number variant");
   AppendCell(line, words.accepted, std::to_string(row.accepted), "number accepted");
   AppendCell(line, words.total, std::to_string(row.total), "number total");
+  AppendCell(line, words.percent, row.percent, "number percent");
+  AppendCell(line, words.grade_mark, HtmlText(row.mark), "mark");
   AppendCell(line, words.status, HtmlText(row.status), "status");
+  AppendCell(line, words.detail, HtmlText(row.detail), "detail");
   AppendCell(line, words.wrong_results, HtmlText(row.wrong), "wrong");
   line.append("</tr>");
   table.WriteLine(line);
@@ -107,7 +111,14 @@ void WriteReportTableRow(LineSink& table, const GradeRow& row, std::string& line
 
 void WriteLeftOutItem(LineSink& left, std::string_view text) { left.WriteLine("<li>" + HtmlText(text) + "</li>"); }
 
-void WriteReport(const ClassFolder& folder, TextWriter& page, const ReportParts& parts, const PageWords& words) {
+std::string StatusWithDetail(const GradeRow& row) {
+  // A judged sheet is told by its notes where it has any, as before.
+  if (row.detail.empty()) return row.status;
+  return row.graded ? row.detail : row.status + ": " + row.detail;
+}
+
+void WriteReport(const ClassFolder& folder, TextWriter& page, const ReportParts& parts,
+                 const ClassStatistics& statistics, const PageWords& words) {
   const std::string title(words.results_title);
   page.WriteLine("<!DOCTYPE html>");
   page.WriteLine("<html lang=\"" + std::string(words.code) + "\"><head><meta charset=\"utf-8\">");
@@ -116,10 +127,12 @@ void WriteReport(const ClassFolder& folder, TextWriter& page, const ReportParts&
   page.WriteLine("<style>" + std::string(kStyle) + "</style>");
   page.WriteLine("</head><body>");
   page.WriteLine("<h1>" + title + " <small>" + HtmlText(folder.root()) + "</small></h1>");
+  WriteClassSummary(page, statistics, words);
   page.WriteLine("<div class=\"scroll\"><table id=\"grades\">");
   std::string head = "<thead><tr>";
   for (std::string_view heading :
-       {words.name, words.id, words.variant, words.accepted, words.total, words.status, words.wrong_results})
+       {words.name, words.id, words.variant, words.accepted, words.total, words.percent, words.grade_mark, words.status,
+        words.detail, words.wrong_results})
     head.append("<th>").append(heading).append("</th>");
   page.WriteLine(head + "</tr></thead><tbody>");
   CopyLinesInto(parts.table, page, kReportPartFile);

@@ -6,8 +6,10 @@
 #include <string_view>
 
 #include "class/class_folder.h"
+#include "class/class_statistics.h"
 #include "class/page_words.h"
 #include "class/result_explanation.h"
+#include "class/table_format.h"
 #include "common/line_sink.h"
 #include "common/text_file.h"
 
@@ -18,8 +20,11 @@ struct GradeRow {
   bool graded = false;
   int accepted = 0;
   int total = 0;
-  std::string status;
-  std::string wrong;  // the labels of the wrong results
+  std::string percent;  // of the results accepted, with a decimal point; empty when not judged
+  std::string mark;     // by the class's scale; empty without one
+  std::string status;  // a short word: judged, no sheet returned, left out
+  std::string detail;  // what is told beside it; may be empty
+  std::string wrong;   // the labels of the wrong results
 };
 
 // One student's part of the page: his protocol, the marked lines with the
@@ -33,7 +38,7 @@ void EndReportSection(LineSink& part, const GradeRow& row, const PageWords& word
 
 // One row of results.csv, made in `row`, room kept from row to row.
 void WriteResultRow(LineSink& results, std::string_view id, const ResultExplanation& why, bool accepted,
-                    std::string& row, const PageWords& words);
+                    std::string& row, const PageWords& words, const TableFormat& format);
 
 // One row of the class table, made in `line`, room kept from row to row.
 void WriteReportTableRow(LineSink& table, const GradeRow& row, std::string& line, const PageWords& words);
@@ -49,7 +54,13 @@ struct ReportParts {
   std::string sections;  // every graded student's section
 };
 
-// The whole page into `page`: the class table, what was left out, then the sections.
-void WriteReport(const ClassFolder& folder, TextWriter& page, const ReportParts& parts, const PageWords& words);
+// The status and its detail in one text, as a student's section and his
+// feedback tell it.
+std::string StatusWithDetail(const GradeRow& row);
+
+// The whole page into `page`: the class at a glance, the class table, what
+// was left out, then the sections.
+void WriteReport(const ClassFolder& folder, TextWriter& page, const ReportParts& parts,
+                 const ClassStatistics& statistics, const PageWords& words);
 
 }  // namespace zorbi

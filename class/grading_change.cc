@@ -16,7 +16,7 @@ constexpr std::string_view kJournalHead = "zorbi-class grading ";
 constexpr std::string_view kWhole = "whole";
 
 // The class's own files of a grading, in the class folder, beside the protocols.
-constexpr const char* kTableNames[] = {"grades.csv", "results.csv", "report.html"};
+constexpr const char* kTableNames[] = {"grades.csv", "results.csv", "statistics.csv", "report.html"};
 // The parts the report is put together from; never renamed in.
 constexpr const char* kReportParts[] = {"report.html.table", "report.html.left", "report.html.sections"};
 

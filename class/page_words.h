@@ -30,7 +30,8 @@ struct PageWords {
   std::string_view name, id, variant, accepted, total, status, wrong_results;
   std::string_view label, student_text, reason;
   std::string_view yes, no;
-  std::string_view grades_columns[8];
+  std::string_view detail, percent, grade_mark;
+  std::string_view grades_columns[11];
   std::string_view results_columns[8];
   // Statuses.
   std::string_view judged, no_sheet_returned, left_out;
@@ -49,6 +50,10 @@ struct PageWords {
   WordsWithGaps factor_in_unit;        // {1}: the unit the number is right in, {2}: the key's unit, {3}: the factor
   WordsWithGaps factor_written;        // {1}: the unit the student wrote
   WordsWithGaps factor_plain;          // {1}: the factor, no unit to name
+  // The class at a glance.
+  std::string_view summary, scores, judged_heading, answered, most_common_reason, other_reason;
+  WordsWithGaps sheets_judged;  // {1} of {2} sheets judged, {3} left out
+  std::string_view statistics_columns[7];
 };
 
 const PageWords& WordsFor(PageLanguage language);

@@ -147,7 +147,7 @@ StudentGrade StudentGrader::Grade(const ClassFolder& folder, HostFolder student_
       return;
     }
     ResultExplanation why = ExplainResult(key_line, sheet_line, pair.key, pair.sheet, pair.accepted, *words_);
-    WriteResultRow(results_, student.id, why, pair.accepted, row_, *words_);
+    WriteResultRow(results_, student.id, why, pair.accepted, row_, *words_, format_);
     grade.results.push_back({std::string(why.label), std::string(why.student_text), pair.accepted, why.reason});
     ++grade.total;
     if (pair.accepted) {
@@ -176,7 +176,7 @@ int StudentGrader::WriteResultsNotJudged(TextReader& key_file, const Student& st
     if (ContainsMarkerProbe(line_)) break;
     ResultExplanation why = ExplainResult(line_, "", false, *words_);
     why.reason = words_->not_judged;
-    WriteResultRow(results_, student.id, why, false, row_, *words_);
+    WriteResultRow(results_, student.id, why, false, row_, *words_, format_);
     WriteMarkedReportLine(report_, "", why, *words_);
     grade.results.push_back({std::string(why.label), {}, false, why.reason});
     grade.wrong_labels.emplace_back(why.label);

@@ -12,6 +12,7 @@
 #include "class/own_files.h"
 #include "class/result_explanation.h"
 #include "class/student_feedback.h"
+#include "class/table_format.h"
 #include "common/line_sink.h"
 #include "common/platform.h"
 #include "common/text_file.h"
@@ -67,6 +68,8 @@ class StudentGrader {
 
   // The words of the tables, the report and the reasons (English until set).
   void SetWords(const PageWords& words) { words_ = &words; }
+  // How results.csv is written (commas and decimal points until set).
+  void SetFormat(const TableFormat& format) { format_ = format; }
 
   // Writes the protocol from the student's key (in `student_folder`, his
   // folder held open) and `sheet` through the checker's own walk into the
@@ -86,6 +89,7 @@ class StudentGrader {
   LineSink& results_;
   LineSink& report_;
   const PageWords* words_ = &WordsFor(PageLanguage::kEnglish);
+  TableFormat format_;
   HeadLines key_head_;
   HeadLines sheet_head_;
   std::string line_;  // a key line behind the walk

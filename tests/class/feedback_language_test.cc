@@ -67,7 +67,7 @@ TEST_F(FeedbackAndLanguage, ALanguageGivenOnceIsKeptByTheClassForEveryPage) {
   ASSERT_EQ(Grade().exit_code, 0);
   const std::string protocol = File("students/jana-novakova/zorbi_p.txt");
   const std::string english_results = File("results.csv");
-  EXPECT_TRUE(english_results.starts_with("id,label,key value,student text,value read,deviation %,accepted,reason"));
+  EXPECT_TRUE(english_results.starts_with("\xEF\xBB\xBF" "id,label,key value,student text,value read,deviation %,accepted,reason"));
   EXPECT_NE(File("report.html").find("<html lang=\"en\">"), std::string::npos);
 
   ASSERT_EQ(Grade({"--lang", "cs"}).exit_code, 0);

@@ -80,8 +80,8 @@ TEST(GivenValuesMatching, ASheetGoesToTheOneStudentItsNameLineAndValuesShow) {
 
     for (const std::vector<std::string>& row : CsvRows(root / "class/grades.csv")) {
       SCOPED_TRACE(row[0]);
-      const bool judged = row[5] == "judged" && row[3] == row[4];
-      EXPECT_EQ(judged, row[0] == c.judged_for) << row[5];
+      const bool judged = row[kGradesStatus] == "judged" && row[3] == row[4];
+      EXPECT_EQ(judged, row[0] == c.judged_for) << StatusOf(row);
     }
   }
 }
