@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "common/failure_stop.h"
+#include "common/replacement_name.h"
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -226,7 +227,7 @@ int TextWriter::TryCreateNew(HostFolder folder, const std::string& name) {
 
 void TextWriter::CreateReplacing() {
   replaced_path_ = path_;
-  path_ += ".new";
+  path_ = ReplacementName(path_);
   CreateRefusingLink();
 }
 

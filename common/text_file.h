@@ -103,8 +103,8 @@ class TextWriter final : public LineSink {
   // A new file `name` in `folder` (CreateNewFile: an existing one is an
   // error, nothing followed); returns 0, else the error without stopping.
   int TryCreateNew(HostFolder folder, const std::string& name);
-  // A new file beside the file's place, `<path>.new` (a symbolic link there
-  // refused), that Close renames into the place: until then a file of that
+  // A new file beside the file's place, under ReplacementName (a symbolic
+  // link there refused), that Close renames into the place: until then a file of that
   // name stays as it was, and a run that fails leaves it so.
   void CreateReplacing();
   // Opens an existing file for writing at its end, cut first at the first
