@@ -6,6 +6,7 @@
 #include "class/class_stop.h"
 #include "class/file_bytes.h"
 #include "class/kept_sheets.h"
+#include "class/replaced_file.h"
 #include "common/failure_stop.h"
 #include "common/text_file.h"
 
@@ -104,17 +105,13 @@ GradingChange::GradingChange(const ClassFolder& folder, HostFolder root, std::st
 void GradingChange::Begin() { WriteJournal(false); }
 
 // The journal written beside its place and renamed in, so that it is whole
-// wherever it is found.
+// wherever it is found; what a killed run left beside it starts with its
+// name and is removed by the next.
 void GradingChange::WriteJournal(bool whole) {
-  const std::string staged = Staged(kGradingJournalName);
-  TextWriter journal(folder_.root() + "/" + staged, kGradingJournalFile);
-  if (int error = journal.TryCreateNew(root_, staged))
-    StopOnHostError(error, folder_.root() + "/" + staged, {kGradingJournalFile, kOpCreate});
-  journal.WriteLine(std::string(kJournalHead) + grading_);
-  if (whole) journal.WriteLine(kWhole);
-  journal.Close();
-  if (int error = RenameInFolder(root_, staged, kGradingJournalName))
-    StopOnHostError(error, JournalPath(folder_), {kGradingJournalFile, kOpClose});
+  std::string bytes = std::string(kJournalHead) + grading_ + "\r\n";
+  if (whole) bytes += std::string(kWhole) + "\r\n";
+  if (const ReplaceOutcome outcome = ReplaceFileIn(root_, kGradingJournalName, bytes, /*store_on_disk=*/false); outcome.error)
+    StopOnHostError(outcome.error, JournalPath(folder_), {kGradingJournalFile, outcome.operation});
 }
 
 void GradingChange::Commit(const ClassRecord& record, const std::vector<bool>& staged) {
@@ -127,7 +124,6 @@ void GradingChange::Commit(const ClassRecord& record, const std::vector<bool>& s
 
 void GradingChange::TakeBack(const ClassRecord& record, const std::vector<bool>& staged) {
   ForEachFile(folder_, record, grading_, false, root_, &staged);
-  Remove(root_, Staged(kGradingJournalName), JournalPath(folder_));
   Remove(root_, kGradingJournalName, JournalPath(folder_));
 }
 
