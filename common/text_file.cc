@@ -336,6 +336,11 @@ void TextWriter::Close() {
   }
 }
 
+std::string_view FirstLineOf(std::string_view bytes) {
+  const char* start = bytes.data();
+  return {start, static_cast<std::size_t>(FindEndOfLineText(start, start + std::min(bytes.size(), kMaxLineLength)) - start)};
+}
+
 void StopOnHostError(int error, const std::string& path, FailureSite site) {
   StopOnFileFailure(error, path, site.segment, site.offset);
 }

@@ -155,6 +155,9 @@ class TextWriter final : public LineSink {
 // as for a failure of a TextReader or TextWriter.
 [[noreturn]] void StopOnHostError(int error, const std::string& path, FailureSite site);
 
+// The first line of `bytes`, a file's start, as ReadLine reads it.
+std::string_view FirstLineOf(std::string_view bytes);
+
 // Lines collected as the bytes a TextWriter writes for them, for a caller
 // that writes them to several places or compares them.
 class LineBytes final : public LineSink {
