@@ -110,7 +110,8 @@ void GradingChange::Begin() { WriteJournal(false); }
 void GradingChange::WriteJournal(bool whole) {
   std::string bytes = std::string(kJournalHead) + grading_ + "\r\n";
   if (whole) bytes += std::string(kWhole) + "\r\n";
-  if (const ReplaceOutcome outcome = ReplaceFileIn(root_, kGradingJournalName, bytes, /*store_on_disk=*/false); outcome.error)
+  const ReplaceOutcome outcome = ReplaceFileIn(root_, kGradingJournalName, bytes, /*store_on_disk=*/false);
+  if (outcome.error != 0)
     StopOnHostError(outcome.error, JournalPath(folder_), {kGradingJournalFile, outcome.operation});
 }
 

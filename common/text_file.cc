@@ -338,7 +338,8 @@ void TextWriter::Close() {
 
 std::string_view FirstLineOf(std::string_view bytes) {
   const char* start = bytes.data();
-  return {start, static_cast<std::size_t>(FindEndOfLineText(start, start + std::min(bytes.size(), kMaxLineLength)) - start)};
+  const char* end = FindEndOfLineText(start, start + std::min(bytes.size(), kMaxLineLength));
+  return {start, static_cast<std::size_t>(end - start)};
 }
 
 void StopOnHostError(int error, const std::string& path, FailureSite site) {
