@@ -51,6 +51,12 @@ class StudentMaker {
   void Close();
 
  private:
+  // His folder made when missing and held open in `own`.
+  ClassFileError OpenOwnFolder(const std::string& id, HostFolder* own);
+  // His sheet into sheet_ (and `page`) and his key into key_.
+  void DrawSheetAndKey(const StudentRow& student, LineSink& page);
+  // His entries in the archive, where it does not hold them yet.
+  void AddArchiveEntries(const StudentRow& student, bool again);
   bool MaySheetBeWritten(HostFolder student_folder, const std::string& path, const std::string& sheet) const;
   void ReadArchive();
   // Whether the archive held, before this run, his sheet's entry and his
