@@ -223,7 +223,7 @@ Making MakeStudents(const ClassFolder& folder, const std::string& templates,
         break;
       }
       page.BeginSheet(record.student(i));
-      StudentOutcome outcome = maker.Make(row, i < unfinished.size(), page.sheet_lines());
+      MakingOutcome outcome = maker.Make(row, i < unfinished.size(), page.sheet_lines());
       page.EndSheet();
       if (!outcome.warning.empty()) Tell("warning: " + outcome.warning);
       if (outcome.failure) StopWithClassFileError(outcome.failure);

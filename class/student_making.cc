@@ -91,10 +91,10 @@ void StudentMaker::AddArchiveEntries(const StudentRow& student, bool again) {
   archive_keys_.KeepEntry(false);
 }
 
-StudentOutcome StudentMaker::Make(const StudentRow& student, bool again, LineSink& page) {
+MakingOutcome StudentMaker::Make(const StudentRow& student, bool again, LineSink& page) {
   OpenArchive();
   const std::string id(student.id);
-  StudentOutcome outcome;
+  MakingOutcome outcome;
   HostFolder own = kNoFolder;
   outcome.failure = OpenOwnFolder(id, &own);
   if (outcome.failure) return outcome;
