@@ -5,12 +5,14 @@
 #include <string>
 #include <vector>
 
+#include "common/failure_stop.h"
 #include "common/text_file.h"
 #include "generator/problem_variant.h"
 
 namespace zorbi {
 
-// Failure-site segments of the files that zorbi-class itself reads and writes.
+// Failure-site segments of the files that zorbi-class itself reads and
+// writes, all in this one table so that no two files share one.
 enum ClassFile : uint16_t {
   kRosterFile = 0x0021,
   kClassRecordFile = 0x0022,
@@ -21,11 +23,16 @@ enum ClassFile : uint16_t {
   kReportPartFile = 0x0027,
   kReturnedFile = 0x0028,
   kShownProtocolFile = 0x0029,
-  kStandardOutput = 0x002A,
+  kStandardOutput = kStandardOutputSegment,
   kKeptSheetFile = 0x002B,
   kClassLockFile = 0x002C,
   kClassSettingsFile = 0x002D,
   kFeedbackFile = 0x002E,
+  // The files of a grading beside the tables.
+  kArrivalsFile = 0x0030,
+  kGradingJournalFile = 0x0031,
+  kReportTablePartFile = 0x0032,
+  kLeftOutPartFile = 0x0033,
   kStatisticsFile = 0x0034,
   kExportFile = 0x0035,
 };

@@ -23,14 +23,6 @@
 
 namespace zorbi {
 
-// Failure-site segments of the files of a grading beside the tables.
-enum GradingFile : uint16_t {
-  kArrivalsFile = 0x0030,
-  kGradingJournalFile = 0x0031,
-  kReportTablePartFile = 0x0032,
-  kLeftOutPartFile = 0x0033,
-};
-
 // The largest sheet kept: a sheet is a few kilobytes.
 inline constexpr std::size_t kLargestSheet = 1 << 20;
 
