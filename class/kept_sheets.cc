@@ -8,6 +8,7 @@
 #include "class/class_stop.h"
 #include "class/csv.h"
 #include "class/file_bytes.h"
+#include "class/replaced_file.h"
 #include "class/roster.h"
 #include "class/sheet_hash.h"
 #include "class/student_id.h"
@@ -96,9 +97,14 @@ void AddArrival(const ClassFolder& folder, const std::string& id, const Arrival&
   table.Close();
 }
 
+// His folder of kept sheets, without what a killed run left beside its files.
 void EnsureKeptSheetsFolder(const ClassFolder& folder, const std::string& id) {
   EnsureClassFolder(folder.returned(), {kKeptSheetFile, kOpCreate});
   EnsureClassFolder(folder.kept_sheets(id), {kKeptSheetFile, kOpCreate});
+  HostFolder kept = kNoFolder;
+  if (OpenFolder(folder.kept_sheets(id), &kept) != 0) return;  // the writing that follows tells why
+  RemoveLeftOverReplacements(kept);
+  CloseFolder(kept);
 }
 
 // A kept sheet written beside its place and renamed in when whole.
