@@ -137,7 +137,8 @@ TEST(ClassStore, WhatAKilledGradingLeftBesideTheKeptSheetsGoes) {
   WriteFileBytes(root / "class/returned/novak/notes.new", "the teacher's");
   WriteFileBytes(root / "in/novak.txt", Answered(root, "novak", true));
   ASSERT_EQ(RunClassTool(root, {"grade", "class", "in"}).exit_code, 0);
-  for (const char* name : kLeftOvers) EXPECT_FALSE(FileExists(root / ("class/returned/novak/" + std::string(name)))) << name;
+  for (const char* name : kLeftOvers)
+    EXPECT_FALSE(FileExists(root / ("class/returned/novak/" + std::string(name)))) << name;
   EXPECT_EQ(ReadFileBytes(root / "class/returned/novak/notes.new"), "the teacher's");
   EXPECT_EQ(ReadFileBytes(root / "class/returned/novak/0001.txt"), ReadFileBytes(root / "in/novak.txt"));
 }

@@ -34,8 +34,9 @@ TEST(ByteScan, FindsTheFirstSoughtByteWhereverItStands) {
         const char* line_end = FindFirstByteOf<false, '\r', '\n', '\x1A'>(begin, stop);
         const char* escape = FindFirstByteOf<true, '\x7F', '&', '<', '>', '"', '\''>(begin, stop);
         const std::size_t later = at + 1 < length ? length - 1 : length;
-        EXPECT_EQ(static_cast<std::size_t>(line_end - begin), c.line_end ? at : later) << c.name << " at " << at << " of " << length;
-        EXPECT_EQ(static_cast<std::size_t>(escape - begin), c.page_escape ? at : later) << c.name << " at " << at << " of " << length;
+        SCOPED_TRACE(std::string(c.name) + " at " + std::to_string(at) + " of " + std::to_string(length));
+        EXPECT_EQ(static_cast<std::size_t>(line_end - begin), c.line_end ? at : later);
+        EXPECT_EQ(static_cast<std::size_t>(escape - begin), c.page_escape ? at : later);
       }
     }
   }
