@@ -17,11 +17,6 @@ namespace {
 constexpr std::string_view kUtf16 =
     "saved as UTF-16 text, which is read as bytes and cannot be judged; save it as UTF-8 (or plain text)";
 
-bool IsMissing(int error, const std::string& path) {
-  const int code = FailureCodeForHostError(error, path);
-  return code == kFileNotFound || code == kPathNotFound;
-}
-
 // A student's folder held open while he is graded.
 class StudentFolder {
  public:
@@ -229,7 +224,7 @@ ClassGrading::InPlace ClassGrading::InspectSheetInPlace(HostFolder student_folde
   const std::string path = folder_.sheet(student.id);
   FileIdentity identity;
   if (int error = ReadRegularFile(student_folder, kSheetFileName, kLargestSheet, bytes_, &identity)) {
-    if (IsMissing(error, path)) return in_place;
+    if (IsMissingFileError(error, path)) return in_place;
     in_place.unusable = path + ": " + UnusableFileText(error);
     return in_place;
   }

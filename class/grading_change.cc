@@ -21,18 +21,13 @@ constexpr const char* kTableNames[] = {"grades.csv", "results.csv", "statistics.
 // The parts the report is put together from; never renamed in.
 constexpr const char* kReportParts[] = {"report.html.table", "report.html.left", "report.html.sections"};
 
-bool IsMissing(int error, const std::string& path) {
-  const int code = FailureCodeForHostError(error, path);
-  return code == kFileNotFound || code == kPathNotFound;
-}
-
 void Remove(HostFolder folder, const std::string& name, const std::string& path) {
   if (int error = RemoveFile(folder, name)) StopOnHostError(error, path, {kGradingJournalFile, kOpClose});
 }
 
 // Renames the staged file in; one that is not there was never made.
 void PutInPlace(const std::string& staged, const std::string& path) {
-  if (int error = RenameFileOver(staged, path); error != 0 && !IsMissing(error, staged))
+  if (int error = RenameFileOver(staged, path); error != 0 && !IsMissingFileError(error, staged))
     StopOnHostError(error, path, {kGradingJournalFile, kOpClose});
 }
 
@@ -50,7 +45,7 @@ void ForEachFile(const ClassFolder& folder, const ClassRecord& record, const std
     for (const std::string& file : files) {
       if (forward) {
         PutInPlace(file + suffix, file);
-      } else if (int error = RemoveFile(kNoFolder, file + suffix); error != 0 && !IsMissing(error, file)) {
+      } else if (int error = RemoveFile(kNoFolder, file + suffix); error != 0 && !IsMissingFileError(error, file)) {
         StopOnHostError(error, file + suffix, {kGradingJournalFile, kOpClose});
       }
     }
@@ -83,7 +78,7 @@ EarlierGrading FinishEarlierGrading(const ClassFolder& folder, HostFolder root, 
   const std::string path = JournalPath(folder);
   std::string bytes;
   if (int error = ReadRegularFile(root, kGradingJournalName, 1 << 16, bytes)) {
-    if (IsMissing(error, path)) return EarlierGrading::kNone;
+    if (IsMissingFileError(error, path)) return EarlierGrading::kNone;
     if (error < 0) StopRefused(path + ": " + UnusableFileText(error) + "; the grading journal must be a file");
     StopOnHostError(error, path, {kGradingJournalFile, kOpOpen});
   }

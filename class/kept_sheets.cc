@@ -21,10 +21,6 @@ namespace {
 
 constexpr std::string_view kArrivalsName = "arrivals.csv";
 
-bool IsMissing(int error, const std::string& path) {
-  const int code = FailureCodeForHostError(error, path);
-  return code == kFileNotFound || code == kPathNotFound;
-}
 // An arrivals table is a row for every sheet given; far below this.
 constexpr std::size_t kLargestArrivals = 16 << 20;
 
@@ -60,7 +56,7 @@ std::vector<Arrival> ReadArrivals(const ClassFolder& folder, const std::string& 
   std::string bytes;
   const int error = ReadRegularFile(kNoFolder, path, kLargestArrivals, bytes);
   if (error != 0) {
-    if (IsMissing(error, path)) return arrivals;
+    if (IsMissingFileError(error, path)) return arrivals;
     if (error < 0) StopRefused(path + ": " + UnusableFileText(error) + "; the kept sheets' table must be a file");
     StopOnHostError(error, path, {kArrivalsFile, kOpOpen});
   }
@@ -87,7 +83,7 @@ void AddArrival(const ClassFolder& folder, const std::string& id, const Arrival&
   std::string bytes;
   const int error = ReadRegularFile(kNoFolder, path, kLargestArrivals, bytes);
   if (error != 0) {
-    if (!IsMissing(error, path)) StopOnHostError(error, path, {kArrivalsFile, kOpOpen});
+    if (!IsMissingFileError(error, path)) StopOnHostError(error, path, {kArrivalsFile, kOpOpen});
     bytes = CsvLine({"number", "arrived", "fnv1a64", "grading", "source"}) + "\r\n";
   }
   TextWriter table(path, kArrivalsFile);
@@ -231,7 +227,7 @@ std::vector<EarlierSheet> SheetsOfTheEarlierLayout(const ClassFolder& folder, co
   std::vector<EarlierSheet> earlier;
   std::vector<FolderEntry> entries;
   if (int error = ListFolder(folder.returned(), &entries)) {
-    if (IsMissing(error, folder.returned())) return earlier;
+    if (IsMissingFileError(error, folder.returned())) return earlier;
     StopOnHostError(error, folder.returned(), {kKeptSheetFile, kOpOpen});
   }
   for (const FolderEntry& entry : entries) {

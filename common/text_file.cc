@@ -304,4 +304,9 @@ void StopOnHostError(int error, const std::string& path, FailureSite site) {
   StopOnFileFailure(error, path, site.segment, site.offset);
 }
 
+bool IsMissingFileError(int error, const std::string& path) {
+  const int code = FailureCodeForHostError(error, path);
+  return code == kFileNotFound || code == kPathNotFound;
+}
+
 }  // namespace zorbi

@@ -155,6 +155,10 @@ class TextWriter final : public LineSink {
 // as for a failure of a TextReader or TextWriter.
 [[noreturn]] void StopOnHostError(int error, const std::string& path, FailureSite site);
 
+// True when `error`, the host's error at `path`, says that the file or a
+// folder on its way is not there.
+bool IsMissingFileError(int error, const std::string& path);
+
 // The first line of `bytes`, a file's start, as ReadLine reads it.
 std::string_view FirstLineOf(std::string_view bytes);
 
