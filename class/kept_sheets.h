@@ -36,7 +36,9 @@ GradingStamp StampOfThisGrading();
 
 // What one student's kept sheets tell a grading.
 struct KeptSheets {
-  int highest = 0;  // the number of the sheet that counts; 0 when none is kept
+  // The sheet that counts is the one of the highest number, the last kept:
+  // that number (0 when none is kept) and its hash as arrivals.csv gives it.
+  int highest = 0;
   std::string highest_hash;
   // The sheets that arrived in this grading.
   int different_now = 0;  // how many different ones
