@@ -7,6 +7,7 @@
 #include "class/class_stop.h"
 #include "class/file_bytes.h"
 #include "class/kept_sheets.h"
+#include "class/replaced_file.h"
 #include "common/failure_stop.h"
 #include "common/text_file.h"
 
@@ -21,18 +22,13 @@ constexpr const char* kTableNames[] = {"grades.csv", "results.csv", "statistics.
 // The parts the report is put together from; never renamed in.
 constexpr const char* kReportParts[] = {"report.html.table", "report.html.left", "report.html.sections"};
 
-bool IsMissing(int error, const std::string& path) {
-  const int code = FailureCodeForHostError(error, path);
-  return code == kFileNotFound || code == kPathNotFound;
-}
-
 void Remove(HostFolder folder, const std::string& name, const std::string& path) {
   if (int error = RemoveFile(folder, name)) StopOnHostError(error, path, {kGradingJournalFile, kOpClose});
 }
 
 // Renames the staged file in; one that is not there was never made.
 void PutInPlace(const std::string& staged, const std::string& path) {
-  if (int error = RenameFileOver(staged, path); error != 0 && !IsMissing(error, staged))
+  if (int error = RenameFileOver(staged, path); error != 0 && !IsMissingFileError(error, staged))
     StopOnHostError(error, path, {kGradingJournalFile, kOpClose});
 }
 
@@ -56,9 +52,10 @@ void ForEachFile(const ClassFolder& folder, const ClassRecord& record, const std
     for (const auto& [in, name] : files) {
       const std::string path = in == kNoFolder ? name : folder.feedback() + "/" + name;
       if (forward) {
-        if (int error = RenameInFolder(in, name + suffix, name); error != 0 && !IsMissing(error, path + suffix))
+        const int error = RenameInFolder(in, name + suffix, name);
+        if (error != 0 && !IsMissingFileError(error, path + suffix))
           StopOnHostError(error, path, {kGradingJournalFile, kOpClose});
-      } else if (int error = RemoveFile(in, name + suffix); error != 0 && !IsMissing(error, path)) {
+      } else if (int error = RemoveFile(in, name + suffix); error != 0 && !IsMissingFileError(error, path)) {
         StopOnHostError(error, path + suffix, {kGradingJournalFile, kOpClose});
       }
     }
@@ -92,7 +89,7 @@ EarlierGrading FinishEarlierGrading(const ClassFolder& folder, HostFolder root, 
   const std::string path = JournalPath(folder);
   std::string bytes;
   if (int error = ReadRegularFile(root, kGradingJournalName, 1 << 16, bytes)) {
-    if (IsMissing(error, path)) return EarlierGrading::kNone;
+    if (IsMissingFileError(error, path)) return EarlierGrading::kNone;
     if (error < 0) StopRefused(path + ": " + UnusableFileText(error) + "; the grading journal must be a file");
     StopOnHostError(error, path, {kGradingJournalFile, kOpOpen});
   }
@@ -114,17 +111,14 @@ GradingChange::GradingChange(const ClassFolder& folder, HostFolder root, std::st
 void GradingChange::Begin() { WriteJournal(false); }
 
 // The journal written beside its place and renamed in, so that it is whole
-// wherever it is found.
+// wherever it is found; what a killed run left beside it starts with its
+// name and is removed by the next.
 void GradingChange::WriteJournal(bool whole) {
-  const std::string staged = Staged(kGradingJournalName);
-  TextWriter journal(folder_.root() + "/" + staged, kGradingJournalFile);
-  if (int error = journal.TryCreateNew(root_, staged))
-    StopOnHostError(error, folder_.root() + "/" + staged, {kGradingJournalFile, kOpCreate});
-  journal.WriteLine(std::string(kJournalHead) + grading_);
-  if (whole) journal.WriteLine(kWhole);
-  journal.Close();
-  if (int error = RenameInFolder(root_, staged, kGradingJournalName))
-    StopOnHostError(error, JournalPath(folder_), {kGradingJournalFile, kOpClose});
+  std::string bytes = std::string(kJournalHead) + grading_ + "\r\n";
+  if (whole) bytes += std::string(kWhole) + "\r\n";
+  const ReplaceOutcome outcome = ReplaceFileIn(root_, kGradingJournalName, bytes, /*store_on_disk=*/false);
+  if (outcome.error != 0)
+    StopOnHostError(outcome.error, JournalPath(folder_), {kGradingJournalFile, outcome.operation});
 }
 
 void GradingChange::Commit(const ClassRecord& record, const std::vector<bool>& staged) {
@@ -137,7 +131,6 @@ void GradingChange::Commit(const ClassRecord& record, const std::vector<bool>& s
 
 void GradingChange::TakeBack(const ClassRecord& record, const std::vector<bool>& staged) {
   ForEachFile(folder_, record, grading_, false, root_, &staged);
-  Remove(root_, Staged(kGradingJournalName), JournalPath(folder_));
   Remove(root_, kGradingJournalName, JournalPath(folder_));
 }
 
