@@ -59,8 +59,8 @@ int ReadRegularFile(HostFolder folder, const std::string& name, std::size_t limi
   // finds the end: a file that grows meanwhile is read to its end all the
   // same, up to the limit.
   constexpr std::size_t kFirstPiece = 8192;
-  const std::size_t length =
-      seen.length >= 0 && static_cast<std::uint64_t>(seen.length) < limit ? static_cast<std::size_t>(seen.length) : limit;
+  const bool short_enough = seen.length >= 0 && static_cast<std::uint64_t>(seen.length) < limit;
+  const std::size_t length = short_enough ? static_cast<std::size_t>(seen.length) : limit;
   std::size_t used = 0;
   while (error == 0) {
     const std::size_t want =
