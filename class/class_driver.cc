@@ -8,6 +8,7 @@
 #include "class/class_stop.h"
 #include "class/grade_command.h"
 #include "class/new_command.h"
+#include "class/remove_command.h"
 #include "class/show_command.h"
 #include "common/failure_stop.h"
 #include "common/information_option.h"
@@ -27,6 +28,7 @@ constexpr std::string_view kUsage =
     "                            the protocols of the returned sheets, grades.csv,\n"
     "                            results.csv and report.html\n"
     "  show [PROTOCOL]           a protocol on the screen, wrong lines marked\n"
+    "  remove CLASSDIR ID        withdraws a student, his files kept\n"
     "\n"
     "'zorbi-class COMMAND --help' tells more about each.\n"
     "  --help     show this text\n"
@@ -50,7 +52,8 @@ int RunCommand(const std::string& command, const std::vector<std::string>& argum
   if (command == "new") return RunNewCommand(arguments);
   if (command == "grade") return RunGradeCommand(arguments);
   if (command == "show") return RunShowCommand(arguments);
-  StopUsage("", "unknown command '" + command + "'; the commands are new, grade and show");
+  if (command == "remove") return RunRemoveCommand(arguments);
+  StopUsage("", "unknown command '" + command + "'; the commands are new, grade, show and remove");
 }
 
 }  // namespace

@@ -180,6 +180,10 @@ int RemoveFile(HostFolder folder, const std::string& name);
 // Makes the folder `name` in `folder`; one that exists already (as a folder,
 // not a link) is no error.
 int MakeFolder(HostFolder folder, const std::string& name);
+// Gives the folder or file `from` of `folder` the name `to` there (a name
+// may lead through subfolders) in one step; an existing `to` is an error,
+// never replaced.
+int MoveInFolder(HostFolder folder, const std::string& from, const std::string& to);
 
 // One entry of a folder, a symbolic link not followed.
 struct FolderEntry {
