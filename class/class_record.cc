@@ -259,8 +259,8 @@ ClassRecord ReadClassRecordOrStop(const ClassFolder& folder, const ClassLock& lo
   return record;
 }
 
-ClassRecordProblem ReadClassRecordUnlocked(const ClassFolder& folder, HostFolder in, ClassRecord* record) {
-  return ReadRecordFile(folder, in, kClassRecordName, record);
+ClassRecordProblem ReadClassRecordUnlocked(const ClassFolder& folder, ClassRecord* record) {
+  return ReadRecordFile(folder, kNoFolder, folder.record(), record);
 }
 
 std::string ClassRecordBytesWithout(const ClassRecord& record, std::size_t row) {

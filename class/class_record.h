@@ -91,10 +91,10 @@ ClassRecord ReadClassRecordOrStop(const ClassFolder& folder, const ClassLock& lo
 // lock exclusive. The new record is on the disk before it takes the name.
 ClassFileError WriteClassRecord(const ClassFolder& folder, const ClassLock& lock, const ClassRecord& record);
 
-// The record of another class, read without its lock from `in`, its folder
-// held open: a record is replaced whole, so a reader sees an old one or a
-// new one, never half. For keys to keep clear of, never for a change.
-ClassRecordProblem ReadClassRecordUnlocked(const ClassFolder& folder, HostFolder in, ClassRecord* record);
+// The record of another class, read without its lock: a record is replaced
+// whole, so a reader sees an old one or a new one, never half. For keys to
+// keep clear of, never for a change.
+ClassRecordProblem ReadClassRecordUnlocked(const ClassFolder& folder, ClassRecord* record);
 
 // The record's bytes without the row `row` (one that was read), every
 // other byte as read; and the header with that row alone, as it stands in
