@@ -292,9 +292,10 @@ int RunNewCommand(const std::vector<std::string>& arguments) {
   const ClassFolder folder(options->class_dir);
   CheckClassFolders(folder);
   const std::string templates = TemplateFolder(*options, folder);
-  std::optional<AvoidedKeys> avoided;
-  if (!options->avoid.empty()) avoided = ReadAvoidedKeys(options->avoid, folder);
-  const AvoidedKeys* avoided_keys = avoided ? &*avoided : nullptr;
+  // The keys no new student gets beside those of the class: the classes
+  // avoided, and (below) the students withdrawn.
+  AvoidedKeys avoided = options->avoid.empty() ? AvoidedKeys() : ReadAvoidedKeys(options->avoid, folder);
+  const AvoidedKeys* avoided_keys = &avoided;
   // A brand-new class: a roster that cannot be taken leaves no folder behind.
   if (StatusOfPath(folder.root()).kind == PathKind::kMissing)
     CheckBeforeWriting(folder, PlanOrStop(*options, roster, ClassRecord(), avoided_keys, nullptr, /*quiet=*/true),
@@ -306,6 +307,8 @@ int RunNewCommand(const std::vector<std::string>& arguments) {
   ClassRecord record = ReadClassRecordOrStop(folder, lock);
   FinishWithdrawalsOrStop(folder, lock, record);
   const std::vector<std::string> withdrawn = WithdrawnIds(folder, record);
+  if (!options->avoid.empty()) TellKeysMadeBefore(record, avoided);
+  AddWithdrawnKeys(folder, record, avoided);
   if (record.torn_line() != 0)
     Tell("note: " + folder.record() + ":" + std::to_string(record.torn_line()) +
          ": a row cut short by an earlier run is left out; the student it named is made again");
@@ -320,7 +323,6 @@ int RunNewCommand(const std::vector<std::string>& arguments) {
     StudentPlan plan = PlanOrStop(*options, roster, record, avoided_keys, &withdrawn);
     for (const std::string& warning : RosterChangeWarnings(plan, record, options->roster, folder.root()))
       Tell(warning);
-    if (avoided) TellKeysMadeBefore(record, *avoided);
     CheckBeforeWriting(folder, plan, templates, unfinished_count);
     roster_size = plan.students.size();
     new_students = plan.new_students;

@@ -270,8 +270,7 @@ class Planner {
       plan_.warnings.push_back("warning: " + roster_name_ + ":" + std::to_string(line) + ": " + message);
     } else if (avoided_ != nullptr && avoided_->Has(student.key)) {
       std::string message = "the password of " + Who(student) + " gives the same assignment (key " +
-                            std::to_string(student.key) + ") as that of " + avoided_->Holder(student.key) +
-                            ", which --avoid keeps clear of";
+                            std::to_string(student.key) + ") as that of " + avoided_->Holder(student.key);
       if (!allow_same_) {
         Problem(line, message + "; choose another password, or let it through with --allow-same-assignment");
         return;

@@ -171,3 +171,20 @@ std::vector<std::string> WithdrawnIds(const ClassFolder& folder, const ClassReco
 }
 
 }  // namespace zorbi
+
+namespace zorbi {
+
+void AddWithdrawnKeys(const ClassFolder& folder, const ClassRecord& record, AvoidedKeys& keys) {
+  const std::unordered_set<std::string> listed = FoldedIdsOf(record);
+  for (const std::string& name : WithdrawnFolders(folder)) {
+    if (listed.contains(IdFolding(name))) continue;
+    ClassRecord kept;
+    if (ReadClassRecordUnlocked(ClassFolder(folder.root() + "/" + WithdrawnFolder(name)), &kept)) continue;
+    for (std::size_t i = 0; i < kept.size(); ++i) {
+      const StudentRow row = kept.row(i);
+      keys.Add(row.key, std::string(row.name) + " (" + std::string(row.id) + "), withdrawn from the class");
+    }
+  }
+}
+
+}  // namespace zorbi

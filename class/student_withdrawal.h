@@ -26,6 +26,7 @@
 #include "class/class_folder.h"
 #include "class/class_lock.h"
 #include "class/class_record.h"
+#include "class/key_avoidance.h"
 
 namespace zorbi {
 
@@ -55,5 +56,10 @@ FinishedWithdrawals WithdrawStudent(const ClassFolder& folder, const ClassLock& 
 // The folded ids of the students withdrawn from the class: the folders of
 // withdrawn/ that hold a row and whom the record does not list.
 std::vector<std::string> WithdrawnIds(const ClassFolder& folder, const ClassRecord& record);
+
+// Adds the keys of the students withdrawn from the class to `keys`: a
+// withdrawn student's assignment is never given to a new one. A kept row
+// that does not read is passed over (his key then goes unguarded).
+void AddWithdrawnKeys(const ClassFolder& folder, const ClassRecord& record, AvoidedKeys& keys);
 
 }  // namespace zorbi

@@ -1,0 +1,126 @@
+// zorbi-class remove: a student withdrawn, his row gone from the record and
+// the tables, his files kept under withdrawn/<id>/ at their own places, his
+// id and his key never given to a new student.
+#include <gtest/gtest.h>
+
+#include <map>
+#include <string>
+#include <vector>
+
+#include "tests/class/class_fixtures.h"
+
+namespace zorbi::testing {
+namespace {
+
+const std::string kTemplates = std::string(kSourceDir) + "/templates";
+constexpr const char* kRoster = "name,password\nTereza Nová,heslo1\nPetr Král,heslo2\nJana Malá,heslo3\n";
+
+// A class of kRoster whose Petr Král has a sheet kept from a grading.
+void SetUpClass(const TempDir& root) {
+  WriteFileBytes(root / "roster.csv", kRoster);
+  ASSERT_EQ(RunClassTool(root, {"new", "roster.csv", "class", "--templates", kTemplates}).exit_code, 0);
+  WriteFileBytes(root / "petr-kral.txt", ReadFileBytes(root / "class/students/petr-kral/zorbi_s.txt"));
+  ASSERT_EQ(RunClassTool(root, {"grade", "class", "petr-kral.txt"}).exit_code, 0);
+}
+
+// The folder's files whose paths begin with `prefix`, by the rest of their paths.
+std::map<std::string, std::string> FilesUnder(const std::map<std::string, std::string>& files,
+                                              const std::string& prefix) {
+  std::map<std::string, std::string> under;
+  for (const auto& [path, bytes] : files)
+    if (path.starts_with(prefix)) under[path.substr(prefix.size())] = bytes;
+  return under;
+}
+
+TEST(RemoveCommand, WithdrawsAStudentWithHisFilesKeptAndTheNextGradingWithoutHim) {
+  TempDir root;
+  SetUpClass(root);
+  const std::map<std::string, std::string> before = SnapshotFolder(root / "class");
+  const std::string record = ReadFileBytes(root / "class/roster.csv");
+  const std::vector<std::string> lines = SplitLines(record);
+  ASSERT_EQ(lines.size(), 4u);
+
+  const RunResult run = RunClassTool(root, {"remove", "class", "PETR-KRAL"});
+  ASSERT_EQ(run.exit_code, 0) << run.standard_error;
+  EXPECT_NE(run.standard_output.find("Petr Král (petr-kral) withdrawn"), std::string::npos) << run.standard_output;
+
+  const std::map<std::string, std::string> after = SnapshotFolder(root / "class");
+  EXPECT_EQ(ReadFileBytes(root / "class/roster.csv"), lines[0] + "\r\n" + lines[1] + "\r\n" + lines[3] + "\r\n");
+  EXPECT_EQ(ReadFileBytes(root / "class/withdrawn/petr-kral/roster.csv"), lines[0] + "\r\n" + lines[2] + "\r\n");
+  // Each of his files at its own place under withdrawn/petr-kral/, byte for byte.
+  for (const char* place : {"students/petr-kral/", "print/petr-kral", "returned/petr-kral/"}) {
+    SCOPED_TRACE(place);
+    EXPECT_FALSE(FilesUnder(before, place).empty());
+    EXPECT_EQ(FilesUnder(after, std::string("withdrawn/petr-kral/") + place), FilesUnder(before, place));
+    EXPECT_TRUE(FilesUnder(after, place).empty());
+  }
+  // The archive is an archive.
+  EXPECT_EQ(FilesUnder(after, "archive/"), FilesUnder(before, "archive/"));
+
+  ASSERT_EQ(RunClassTool(root, {"grade", "class"}).exit_code, 0);
+  const auto grades = CsvRows(root / "class/grades.csv");
+  ASSERT_EQ(grades.size(), 2u);
+  EXPECT_EQ(grades[0][0], "tereza-nova");
+  EXPECT_EQ(grades[1][0], "jana-mala");
+  EXPECT_EQ(ReadFileBytes(root / "class/report.html").find("petr-kral"), std::string::npos);
+}
+
+TEST(RemoveCommand, WhatCannotBeWithdrawnIsRefusedAndNothingChanges) {
+  struct Case {
+    const char* name;
+    std::vector<std::string> arguments;
+    int exit_code;
+    const char* told;  // part of standard error
+  };
+  const Case kCases[] = {
+      {"no such id", {"remove", "class", "nobody"}, 1, "lists no student with the id \"nobody\""},
+      {"a path for an id", {"remove", "class", "../class/students/jana-mala"}, 1, "lists no student with the id"},
+      {"no class there", {"remove", "elsewhere", "petr-kral"}, 1, "holds no class record"},
+      {"no id", {"remove", "class"}, 64, "needs a CLASSDIR and the ID"},
+      {"an unknown option", {"remove", "class", "petr-kral", "--force"}, 64, "unknown option --force"},
+  };
+  TempDir root;
+  SetUpClass(root);
+  const std::map<std::string, std::string> before = SnapshotFolder(root / "class");
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.name);
+    const RunResult run = RunClassTool(root, c.arguments);
+    EXPECT_EQ(run.exit_code, c.exit_code);
+    EXPECT_NE(run.standard_error.find(c.told), std::string::npos) << run.standard_error;
+    EXPECT_EQ(SnapshotFolder(root / "class"), before);
+  }
+}
+
+TEST(RemoveCommand, AWithdrawnStudentsIdAndKeyAreNeverGivenAgain) {
+  struct Case {
+    const char* name;
+    const char* roster;
+    const char* told;
+  };
+  const Case kCases[] = {
+      {"his name still in the roster", kRoster,
+       "the id \"petr-kral\" made from the name is that of a student withdrawn from the class"},
+      {"his id given to another", "name,id\nTereza Nová,\nPavel Kos,petr-kral\nJana Malá,\n",
+       "the id \"petr-kral\" of Pavel Kos is that of a student withdrawn from the class"},
+      {"his password given to another", "name,password\nTereza Nová,\nPavel Kos,HESLO2\nJana Malá,\n",
+       "as that of Petr Král (petr-kral), withdrawn from the class"},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.name);
+    TempDir root;
+    SetUpClass(root);
+    ASSERT_EQ(RunClassTool(root, {"remove", "class", "petr-kral"}).exit_code, 0);
+    const RunResult again = RunClassTool(root, {"remove", "class", "petr-kral"});
+    EXPECT_EQ(again.exit_code, 0);
+    EXPECT_NE(again.standard_output.find("petr-kral is withdrawn from class already"), std::string::npos);
+    const std::map<std::string, std::string> before = SnapshotFolder(root / "class");
+    WriteFileBytes(root / "roster.csv", c.roster);
+    const RunResult run = RunClassTool(root, {"new", "roster.csv", "class", "--templates", kTemplates});
+    EXPECT_EQ(run.exit_code, 1);
+    EXPECT_NE(run.standard_error.find(c.told), std::string::npos) << run.standard_error;
+    EXPECT_EQ(SnapshotFolder(root / "class"), before);
+  }
+}
+
+}  // namespace
+}  // namespace zorbi::testing
