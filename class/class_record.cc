@@ -204,7 +204,13 @@ struct ClassRecordAccess {
   }
 
   static std::string Bytes(const ClassRecord& record) {
-    std::string bytes = record.file_;
+    std::string bytes;
+    // Room for the record at once: each row's cells, its separators and
+    // quotes, its key and variant and its line end.
+    const std::size_t added = record.rows_.size() - record.rows_read_;
+    const std::size_t added_cells = added == 0 ? 0 : record.rows_.back().end - record.rows_[record.rows_read_].begin;
+    bytes.reserve(record.file_.size() + 64 + added_cells + 24 * added);
+    bytes = record.file_;
     if (bytes.empty()) {
       bytes = CsvLine({"id", "name", "password", "key", "variant"}, record.separator_);
       bytes.append(kLineEnd);

@@ -39,7 +39,12 @@ class ClassRecord {
   // version (it lacks its line end and does not read): left out of the rows,
   // and of the record that Write makes. 0 when there is none.
   int torn_line() const { return torn_line_; }
-  // Rows added behind those read, written by WriteClassRecord.
+  // Rows added behind those read, written by WriteClassRecord. Reserve
+  // makes room for `rows` more rows of `cell_bytes` in all, taken once.
+  void Reserve(std::size_t rows, std::size_t cell_bytes) {
+    rows_.reserve(rows_.size() + rows);
+    cells_.reserve(cells_.size() + cell_bytes);
+  }
   void Add(const Student& student);
   void Add(std::string_view id, std::string_view name, std::string_view password, uint16_t key,
            ProblemVariant variant) {

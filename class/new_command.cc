@@ -326,6 +326,10 @@ int RunNewCommand(const std::vector<std::string>& arguments) {
     CheckBeforeWriting(folder, plan, templates, unfinished_count);
     roster_size = plan.students.size();
     new_students = plan.new_students;
+    std::size_t cell_bytes = 0;
+    for (const PlannedStudent& planned : plan.students)
+      if (planned.is_new()) cell_bytes += planned.id.size() + planned.name().size() + planned.password.size();
+    record.Reserve(new_students, cell_bytes);
     for (const PlannedStudent& planned : plan.students)
       if (planned.is_new()) record.Add(planned.id, planned.name(), planned.password, planned.key, planned.variant);
   }

@@ -182,7 +182,7 @@ class Planner {
       }
       if (match) {
         claimed_[*match] = true;
-        plan_.students.push_back({&entry, *match, {}, {}, 0, {}});
+        plan_.students.push_back({&entry, static_cast<std::uint32_t>(*match), {}, {}, 0, {}});
         const StudentRow row = record_.row(*match);
         if (!entry.password.empty() && entry.password != row.password)
           Problem(entry.line, "the password of " + Who(row) +

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <string>
 #include <utility>
 #include <vector>
@@ -18,9 +19,9 @@
 namespace zorbi {
 
 struct PlannedStudent {
-  static constexpr std::size_t kNew = static_cast<std::size_t>(-1);
+  static constexpr std::uint32_t kNew = static_cast<std::uint32_t>(-1);
   const RosterEntry* entry = nullptr;
-  std::size_t in_record = kNew;  // his row in the class record, kNew for a new student
+  std::uint32_t in_record = kNew;  // his row in the class record, kNew for a new student
   // A new student as he will be made, his name the roster's; the views live
   // as long as the plan and the roster.
   std::string_view id;
