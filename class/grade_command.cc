@@ -10,6 +10,7 @@
 #include "class/class_lock.h"
 #include "class/class_record.h"
 #include "class/class_stop.h"
+#include "class/student_withdrawal.h"
 #include "common/failure_stop.h"
 #include "common/host_path.h"
 #include "common/platform.h"
@@ -103,7 +104,8 @@ std::string Joined(const std::string& folder, const std::string& name) {
 class OwnFolders {
  public:
   explicit OwnFolders(const ClassFolder& folder) {
-    for (const std::string& own : {folder.students(), folder.print(), folder.archive(), folder.returned()})
+    for (const std::string& own : {folder.students(), folder.print(), folder.archive(), folder.returned(),
+                                   folder.root() + "/" + kWithdrawnFolderName})
       folders_.push_back(Canonical(own));
     root_ = Canonical(folder.root());
   }

@@ -57,7 +57,9 @@ TEST(RemoveCommand, WithdrawsAStudentWithHisFilesKeptAndTheNextGradingWithoutHim
   // The archive is an archive.
   EXPECT_EQ(FilesUnder(after, "archive/"), FilesUnder(before, "archive/"));
 
-  ASSERT_EQ(RunClassTool(root, {"grade", "class"}).exit_code, 0);
+  // The class given as its own returned sheets: his kept files are none.
+  const RunResult grading = RunClassTool(root, {"grade", "class", "class"});
+  ASSERT_EQ(grading.exit_code, 0) << grading.standard_error;
   const auto grades = CsvRows(root / "class/grades.csv");
   ASSERT_EQ(grades.size(), 2u);
   EXPECT_EQ(grades[0][0], "tereza-nova");
