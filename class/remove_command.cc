@@ -31,7 +31,7 @@ constexpr std::string_view kUsage =
     "their places. His entries in archive/ stay, and his key stays taken: no new\n"
     "student of the class gets his assignment, nor his id.\n"
     "The change is whole or not made: a run stopped on the way is finished by the\n"
-    "next remove, new or grade. Another run on the class waits for this one.\n"
+    "next remove or new. Another run on the class waits for this one.\n"
     "  --help     show this text\n";
 
 struct RemoveOptions {
