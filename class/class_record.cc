@@ -115,8 +115,9 @@ struct ClassRecordAccess {
     if (!IsRecordHeader(cells.fields)) return refuse(cells.line, "the header is not id,name,password,key,variant");
     Student student;
     while (reader.Next(cells)) {
-      std::string problem = RowProblem(cells.fields, student);
-      if (problem.empty() && reader.unclosed_quote_line() != 0) problem = "a quote never closes";
+      // A quote that never closes took the rest of the record into this row.
+      const int quote_line = reader.unclosed_quote_line();
+      std::string problem = quote_line != 0 ? "a quote never closes" : RowProblem(cells.fields, student);
       if (!problem.empty()) {
         // The last row, without its line end: where a kill stopped an
         // earlier version that wrote the record in pieces. A row over more
@@ -127,7 +128,7 @@ struct ClassRecordAccess {
           record.file_.resize(record.file_.size() - (text.size() - start));
           break;
         }
-        return refuse(cells.line, problem);
+        return refuse(quote_line != 0 ? quote_line : cells.line, problem);
       }
       record.AddRow(student.id, student.name, student.password, student.key, student.variant);
     }

@@ -43,6 +43,8 @@ class Roster {
 // without a name is a problem of its line.
 Roster ParseRoster(std::string_view bytes);
 
+inline constexpr std::string_view kNameLineStart = "Student: ";
+
 // The first line of a student's sheet, in front of the template text:
 // "Student: <name> (<id>)". It must stay one line of at most 255 characters
 // and hold no run of 13 plus signs, which would open the checker's pairing.
