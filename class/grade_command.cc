@@ -217,6 +217,7 @@ int RunGradeCommand(const std::vector<std::string>& arguments) {
   DeferInterrupts();
   ClassLock lock(folder, LockMode::kExclusive);
   const ClassRecord record = ReadClassRecordOrStop(folder, lock);
+  FinishWithdrawalsOrStop(folder, lock, record);
   ClassGrading grading(folder, lock, record);
   TellPreparation(grading.Prepare(), folder);
 

@@ -257,15 +257,6 @@ Making MakeStudents(const ClassFolder& folder, const std::string& templates,
   return making;
 }
 
-// The withdrawals that an earlier remove left unfinished.
-void FinishWithdrawalsOrStop(const ClassFolder& folder, const ClassLock& lock, const ClassRecord& record) {
-  const FinishedWithdrawals finished = FinishWithdrawals(folder, lock, record);
-  for (const std::string& warning : finished.warnings) Tell("warning: " + warning);
-  if (finished.failure) StopWithClassFileError(finished.failure);
-  for (const std::string& id : finished.finished)
-    Tell("the withdrawal of " + id + " that an earlier run left unfinished is finished");
-}
-
 // Students made before whose keys an avoided class has: their passwords and
 // assignments never change, so it is only told.
 void TellKeysMadeBefore(const ClassRecord& record, const AvoidedKeys& avoided) {

@@ -31,7 +31,7 @@ constexpr std::string_view kUsage =
     "their places. His entries in archive/ stay, and his key stays taken: no new\n"
     "student of the class gets his assignment, nor his id.\n"
     "The change is whole or not made: a run stopped on the way is finished by the\n"
-    "next remove or new. Another run on the class waits for this one.\n"
+    "next remove, new or grade. Another run on the class waits for this one.\n"
     "  --help     show this text\n";
 
 struct RemoveOptions {
@@ -71,11 +71,7 @@ void FinishEarlierChanges(const ClassFolder& folder, const ClassLock& lock, cons
     Tell("the grading that an earlier run left unfinished was whole and is now in place");
   if (earlier == EarlierGrading::kTakenBack)
     Tell("the grading that an earlier run left unfinished was not whole and is taken back; the class is as before it");
-  const FinishedWithdrawals finished = FinishWithdrawals(folder, lock, record);
-  for (const std::string& warning : finished.warnings) Tell("warning: " + warning);
-  if (finished.failure) StopWithClassFileError(finished.failure);
-  for (const std::string& id : finished.finished)
-    Tell("the withdrawal of " + id + " that an earlier run left unfinished is finished");
+  FinishWithdrawalsOrStop(folder, lock, record);
 }
 
 // The record's row whose id is `id` (letter case aside).

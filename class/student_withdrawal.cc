@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <unordered_set>
 
+#include "class/class_stop.h"
 #include "class/replaced_file.h"
 #include "class/student_id.h"
 #include "common/platform.h"
@@ -34,6 +35,16 @@ std::vector<Place> PlacesOf(const std::string& id) {
 
 bool Exists(const ClassFolder& folder, const std::string& name) {
   return StatusOfPath(folder.root() + "/" + name).kind != PathKind::kMissing;
+}
+
+// A folder of the class that a withdrawal moves from or into and that is a
+// symbolic link (which would lead the move outside the class), or empty.
+std::string LinkedFolder(const ClassFolder& folder) {
+  for (const char* name : {"students", "print", "returned", kWithdrawnFolderName}) {
+    const std::string path = folder.root() + "/" + name;
+    if (StatusOfPath(path).kind == PathKind::kSymbolicLink) return path;
+  }
+  return {};
 }
 
 // Makes `name` and the folders on its way inside the class folder.
@@ -95,6 +106,11 @@ FinishedWithdrawals FinishWithdrawalsOf(const ClassFolder& folder, HostFolder ro
                                         const std::unordered_set<std::string>& listed) {
   FinishedWithdrawals outcome;
   const std::vector<std::string> names = WithdrawnFolders(folder);
+  if (names.empty()) return outcome;
+  if (const std::string linked = LinkedFolder(folder); !linked.empty()) {
+    outcome.warnings.push_back(linked + " is a symbolic link; no withdrawal moves a file through it");
+    return outcome;
+  }
   for (const std::string& id : names) {
     // What a run killed while it kept his row left beside it.
     if (HostFolder kept = kNoFolder; OpenFolder(folder.root() + "/" + WithdrawnFolder(id), &kept) == 0) {
@@ -125,6 +141,8 @@ std::string WithdrawalRefusal(const ClassFolder& folder, const ClassRecord& reco
   const std::string id(record.row(row).id);
   if (std::optional<std::string> problem = IdProblem(id))
     return "the id \"" + id + "\" in the class record " + *problem + "; it names no folder of the class";
+  if (const std::string linked = LinkedFolder(folder); !linked.empty())
+    return linked + " is a symbolic link; the files of a class stay inside its folder";
   for (const Place& place : PlacesOf(id)) {
     if (Exists(folder, place.kept))
       return folder.root() + "/" + place.kept + " is there from an earlier withdrawal of " + id +
@@ -160,6 +178,14 @@ FinishedWithdrawals WithdrawStudent(const ClassFolder& folder, const ClassLock& 
   std::unordered_set<std::string> listed = FoldedIdsOf(record);
   listed.erase(IdFolding(id));
   return FinishWithdrawalsOf(folder, root, listed);
+}
+
+void FinishWithdrawalsOrStop(const ClassFolder& folder, const ClassLock& lock, const ClassRecord& record) {
+  const FinishedWithdrawals finished = FinishWithdrawals(folder, lock, record);
+  for (const std::string& warning : finished.warnings) Tell("warning: " + warning);
+  if (finished.failure) StopWithClassFileError(finished.failure);
+  for (const std::string& id : finished.finished)
+    Tell("the withdrawal of " + id + " that an earlier run left unfinished is finished");
 }
 
 std::vector<std::string> WithdrawnIds(const ClassFolder& folder, const ClassRecord& record) {

@@ -15,8 +15,8 @@
 // 3. his files are moved, each by one rename.
 // A run stopped before 2 leaves the class as it was (a copy of a row the
 // record still holds changes nothing); one stopped after 2 is finished by the
-// next run that holds the class exclusive, which moves what is still in
-// place (FinishWithdrawals).
+// next run that holds the class exclusive (new, grade, remove), which moves
+// what is still in place (FinishWithdrawals).
 #pragma once
 
 #include <string>
@@ -43,6 +43,9 @@ struct FinishedWithdrawals {
 // of withdrawn/ whom the record no longer lists has his files still in
 // place moved. Needs the lock exclusive.
 FinishedWithdrawals FinishWithdrawals(const ClassFolder& folder, const ClassLock& lock, const ClassRecord& record);
+// The same for a command: what was finished and the warnings told, a failure
+// the failure stop.
+void FinishWithdrawalsOrStop(const ClassFolder& folder, const ClassLock& lock, const ClassRecord& record);
 
 // Why the row `row` cannot be withdrawn now (his files of an earlier
 // withdrawal in the way, an id that is no folder's name), or empty.

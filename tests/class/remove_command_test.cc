@@ -3,6 +3,7 @@
 // id and his key never given to a new student.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <map>
 #include <string>
 #include <vector>
@@ -91,6 +92,20 @@ TEST(RemoveCommand, WhatCannotBeWithdrawnIsRefusedAndNothingChanges) {
     EXPECT_NE(run.standard_error.find(c.told), std::string::npos) << run.standard_error;
     EXPECT_EQ(SnapshotFolder(root / "class"), before);
   }
+}
+
+TEST(RemoveCommand, NothingIsMovedThroughAFolderOfTheClassThatIsALink) {
+  TempDir root;
+  SetUpClass(root);
+  std::filesystem::rename(root / "class/returned", root / "elsewhere");
+  std::error_code error;
+  std::filesystem::create_directory_symlink("../elsewhere", root / "class/returned", error);
+  if (error) GTEST_SKIP() << "no symbolic links here: " << error.message();
+  const std::map<std::string, std::string> before = SnapshotFolder(root.path());
+  const RunResult run = RunClassTool(root, {"remove", "class", "petr-kral"});
+  EXPECT_EQ(run.exit_code, 1);
+  EXPECT_NE(run.standard_error.find("class/returned is a symbolic link"), std::string::npos) << run.standard_error;
+  EXPECT_EQ(SnapshotFolder(root.path()), before);
 }
 
 TEST(RemoveCommand, AWithdrawnStudentsIdAndKeyAreNeverGivenAgain) {
