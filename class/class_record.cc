@@ -184,12 +184,8 @@ struct ClassRecordAccess {
 
   static std::string Without(const ClassRecord& record, std::size_t row) {
     const RowSpan span = SpanOf(record, row);
-    ClassRecord rest;
+    ClassRecord rest = record;
     rest.file_ = record.file_.substr(0, span.begin) + record.file_.substr(span.end);
-    rest.separator_ = record.separator_;
-    rest.cells_ = record.cells_;
-    rest.rows_ = record.rows_;
-    rest.rows_read_ = record.rows_read_;
     rest.rows_.erase(rest.rows_.begin() + static_cast<long>(row));
     --rest.rows_read_;
     return Bytes(rest);

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "class/class_record.h"
 #include "tests/class/class_fixtures.h"
 
 namespace zorbi::testing {
@@ -136,6 +137,47 @@ TEST(RemoveCommand, AWithdrawnStudentsIdAndKeyAreNeverGivenAgain) {
     EXPECT_EQ(run.exit_code, 1);
     EXPECT_NE(run.standard_error.find(c.told), std::string::npos) << run.standard_error;
     EXPECT_EQ(SnapshotFolder(root / "class"), before);
+  }
+}
+
+// The record without a row keeps every other byte as it was read, a
+// spreadsheet's saving included; the row kept beside it is the header and
+// that row.
+TEST(RemoveCommand, TheRecordLosesTheRowAndNothingElse) {
+  auto row = [](const std::string& id, const std::string& password, char separator, const char* end) {
+    Student student;
+    student.password = password;
+    EXPECT_TRUE(KeyFromPassword(student));
+    const std::string s(1, separator);
+    return id + s + id + s + password + s + std::to_string(student.key) + s +
+           std::to_string(static_cast<int>(student.variant)) + end;
+  };
+  const std::string header = "id,name,password,key,variant\r\n";
+  const std::string spreadsheet = "\xEF\xBB\xBFid;name;password;key;variant\n";
+  struct Case {
+    const char* name;
+    std::string record;
+    std::size_t row;
+    std::string without;
+    std::string kept;
+  };
+  const Case kCases[] = {
+      {"the middle row", header + row("a", "h1", ',', "\r\n") + row("b", "h2", ',', "\r\n") + row("c", "h3", ',', "\r\n"),
+       1, header + row("a", "h1", ',', "\r\n") + row("c", "h3", ',', "\r\n"), header + row("b", "h2", ',', "\r\n")},
+      {"the first of a spreadsheet's", spreadsheet + row("a", "h1", ';', "\n") + row("b", "h2", ';', "\n"), 0,
+       spreadsheet + row("b", "h2", ';', "\n"), spreadsheet + row("a", "h1", ';', "\n")},
+      {"the last, without its line end", header + row("a", "h1", ',', "\r\n") + row("b", "h2", ',', ""), 1,
+       header + row("a", "h1", ',', "\r\n"), header + row("b", "h2", ',', "\r\n")},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.name);
+    TempDir root;
+    WriteFileBytes(root / "roster.csv", c.record);
+    ClassRecord record;
+    ASSERT_FALSE(ReadClassRecordUnlocked(ClassFolder(root.path()), &record));
+    ASSERT_GT(record.size(), c.row);
+    EXPECT_EQ(ClassRecordBytesWithout(record, c.row), c.without);
+    EXPECT_EQ(ClassRecordBytesOfRow(record, c.row), c.kept);
   }
 }
 
