@@ -67,7 +67,7 @@ int RunClassTool(int argc, char** argv) {
   SetStopContext({"zorbi-class", {}, false});
   std::vector<std::string> arguments(argv + (argc > 0 ? 1 : 0), argv + argc);
   try {
-    if (arguments.empty()) StopUsage("", "needs a command: new, grade or show");
+    if (arguments.empty()) StopUsage("", "needs a command: new, grade, show or remove");
     const std::string command = arguments.front();
     arguments.erase(arguments.begin());
     return RunCommand(command, arguments);
