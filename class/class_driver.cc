@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "class/class_stop.h"
+#include "class/export_command.h"
 #include "class/grade_command.h"
 #include "class/new_command.h"
 #include "class/remove_command.h"
@@ -28,6 +29,8 @@ constexpr std::string_view kUsage =
     "                            the protocols of the returned sheets, grades.csv,\n"
     "                            results.csv and report.html\n"
     "  show [PROTOCOL]           a protocol on the screen, wrong lines marked\n"
+    "  export CLASSDIR --format moodle|canvas|csv [--out FILE]\n"
+    "                            the grades as a learning platform imports them\n"
     "  remove CLASSDIR ID        withdraws a student, his files kept\n"
     "\n"
     "'zorbi-class COMMAND --help' tells more about each.\n"
@@ -52,8 +55,9 @@ int RunCommand(const std::string& command, const std::vector<std::string>& argum
   if (command == "new") return RunNewCommand(arguments);
   if (command == "grade") return RunGradeCommand(arguments);
   if (command == "show") return RunShowCommand(arguments);
+  if (command == "export") return RunExportCommand(arguments);
   if (command == "remove") return RunRemoveCommand(arguments);
-  StopUsage("", "unknown command '" + command + "'; the commands are new, grade, show and remove");
+  StopUsage("", "unknown command '" + command + "'; the commands are new, grade, show, export and remove");
 }
 
 }  // namespace
@@ -67,7 +71,7 @@ int RunClassTool(int argc, char** argv) {
   SetStopContext({"zorbi-class", {}, false});
   std::vector<std::string> arguments(argv + (argc > 0 ? 1 : 0), argv + argc);
   try {
-    if (arguments.empty()) StopUsage("", "needs a command: new, grade, show or remove");
+    if (arguments.empty()) StopUsage("", "needs a command: new, grade, show, export or remove");
     const std::string command = arguments.front();
     arguments.erase(arguments.begin());
     return RunCommand(command, arguments);

@@ -27,6 +27,7 @@ constexpr std::string_view kUsage =
     "  withdrawn/ID/students/ID/        his sheet, key and protocol\n"
     "  withdrawn/ID/print/ID.txt        his print copy\n"
     "  withdrawn/ID/returned/ID/        the sheets kept for him\n"
+    "  withdrawn/ID/feedback/ID.html, ID.txt   his feedback\n"
     "To bring him back, put his row back into roster.csv and his files back in\n"
     "their places. His entries in archive/ stay, and his key stays taken: no new\n"
     "student of the class gets his assignment, nor his id.\n"

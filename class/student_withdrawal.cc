@@ -30,7 +30,9 @@ std::vector<Place> PlacesOf(const std::string& id) {
   const std::string kept = WithdrawnFolder(id);
   return {{"students/" + id, kept + "/students", kept + "/students/" + id},
           {"print/" + id + ".txt", kept + "/print", kept + "/print/" + id + ".txt"},
-          {"returned/" + id, kept + "/returned", kept + "/returned/" + id}};
+          {"returned/" + id, kept + "/returned", kept + "/returned/" + id},
+          {"feedback/" + id + ".html", kept + "/feedback", kept + "/feedback/" + id + ".html"},
+          {"feedback/" + id + ".txt", kept + "/feedback", kept + "/feedback/" + id + ".txt"}};
 }
 
 bool Exists(const ClassFolder& folder, const std::string& name) {
@@ -40,7 +42,7 @@ bool Exists(const ClassFolder& folder, const std::string& name) {
 // A folder of the class that a withdrawal moves from or into and that is a
 // symbolic link (which would lead the move outside the class), or empty.
 std::string LinkedFolder(const ClassFolder& folder) {
-  for (const char* name : {"students", "print", "returned", kWithdrawnFolderName}) {
+  for (const char* name : {"students", "print", "returned", "feedback", kWithdrawnFolderName}) {
     const std::string path = folder.root() + "/" + name;
     if (StatusOfPath(path).kind == PathKind::kSymbolicLink) return path;
   }

@@ -5,6 +5,7 @@
 //   withdrawn/<id>/students/<id>/      his folder: sheet, key, protocol
 //   withdrawn/<id>/print/<id>.txt      his print copy
 //   withdrawn/<id>/returned/<id>/      the sheets kept for him
+//   withdrawn/<id>/feedback/<id>.html, .txt   his feedback
 //
 // Each lies where it lay in the class, under withdrawn/<id>/. His archive
 // entries stay in the archive, and his key stays taken in the class.

@@ -50,7 +50,7 @@ TEST(RemoveCommand, WithdrawsAStudentWithHisFilesKeptAndTheNextGradingWithoutHim
   EXPECT_EQ(ReadFileBytes(root / "class/roster.csv"), lines[0] + "\r\n" + lines[1] + "\r\n" + lines[3] + "\r\n");
   EXPECT_EQ(ReadFileBytes(root / "class/withdrawn/petr-kral/roster.csv"), lines[0] + "\r\n" + lines[2] + "\r\n");
   // Each of his files at its own place under withdrawn/petr-kral/, byte for byte.
-  for (const char* place : {"students/petr-kral/", "print/petr-kral", "returned/petr-kral/"}) {
+  for (const char* place : {"students/petr-kral/", "print/petr-kral", "returned/petr-kral/", "feedback/petr-kral."}) {
     SCOPED_TRACE(place);
     EXPECT_FALSE(FilesUnder(before, place).empty());
     EXPECT_EQ(FilesUnder(after, std::string("withdrawn/petr-kral/") + place), FilesUnder(before, place));

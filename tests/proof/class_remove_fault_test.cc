@@ -72,7 +72,7 @@ bool IsWhole(const std::map<std::string, std::string>& folder, const std::map<st
   std::map<std::string, std::string> moved;
   for (const auto& [path, bytes] : FilesOf(folder)) {
     const bool his = path.starts_with("students/petr-kral/") || path == "print/petr-kral.txt" ||
-                     path.starts_with("returned/petr-kral/");
+                     path.starts_with("returned/petr-kral/") || path.starts_with("feedback/petr-kral.");
     moved[his ? "withdrawn/petr-kral/" + path : path] = bytes;
   }
   return moved == FilesOf(after);
