@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "class/access_code.h"
 #include "class/class_stop.h"
 #include "class/csv.h"
 #include "class/replaced_file.h"
@@ -24,9 +25,12 @@ std::string HeaderTitle(std::string_view text) {
   return title;
 }
 
-bool IsRecordHeader(const std::vector<std::string>& cells) {
+// The access codes of the web pages are a sixth column, which `zorbi-class
+// codes` adds; a record without it reads as before.
+bool IsRecordHeader(const std::vector<std::string>& cells, bool* codes) {
   static const char* const kTitles[kCells] = {"id", "name", "password", "key", "variant"};
-  if (cells.size() != kCells) return false;
+  *codes = cells.size() == kCells + 1 && HeaderTitle(cells.back()) == "code";
+  if (cells.size() != kCells + (*codes ? 1 : 0)) return false;
   for (std::size_t i = 0; i < kCells; ++i)
     if (HeaderTitle(cells[i]) != kTitles[i]) return false;
   return true;
@@ -34,14 +38,17 @@ bool IsRecordHeader(const std::vector<std::string>& cells) {
 
 // Why a row of the record does not read, or empty when it does; `student`
 // then holds it.
-std::string RowProblem(const std::vector<std::string>& cells, Student& student) {
-  // A spreadsheet may add empty cells behind a row.
-  const bool only_empty_behind = std::all_of(cells.begin() + static_cast<long>(std::min(cells.size(), kCells)),
+std::string RowProblem(const std::vector<std::string>& cells, bool codes, Student& student) {
+  // A spreadsheet may add empty cells behind a row; a row made before the
+  // codes may lack its code.
+  const std::size_t used = kCells + (codes ? 1 : 0);
+  const bool only_empty_behind = std::all_of(cells.begin() + static_cast<long>(std::min(cells.size(), used)),
                                              cells.end(), [](const std::string& cell) { return cell.empty(); });
   if (cells.size() < kCells || !only_empty_behind) return "a row needs five cells";
   student.id = cells[0];
   student.name = cells[1];
   student.password = cells[2];
+  student.code = codes && cells.size() > kCells ? cells[kCells] : std::string();
   if (!KeyFromPassword(student)) return "the password forms no key";
   if (std::to_string(student.key) != cells[3]) return "the key is not the password's key";
   return {};
@@ -68,20 +75,59 @@ StudentRow ClassRecord::row(std::size_t i) const {
   const Row& r = rows_[i];
   const std::string_view cells = cells_;
   return {cells.substr(r.begin, r.name_begin - r.begin), cells.substr(r.name_begin, r.password_begin - r.name_begin),
-          cells.substr(r.password_begin, r.end - r.password_begin), r.key, ProblemVariant(r.variant)};
+          cells.substr(r.password_begin, r.code_begin - r.password_begin), r.key, ProblemVariant(r.variant),
+          cells.substr(r.code_begin, r.end - r.code_begin)};
 }
 
 Student ClassRecord::student(std::size_t i) const {
   const StudentRow r = row(i);
-  return {std::string(r.id), std::string(r.name), std::string(r.password), r.key, r.variant};
+  return {std::string(r.id), std::string(r.name), std::string(r.password), r.key, r.variant, std::string(r.code)};
 }
 
 void ClassRecord::Add(const Student& student) {
-  AddRow(student.id, student.name, student.password, student.key, student.variant);
+  // A class with codes gives a new student his at once.
+  const std::string code = has_codes_ && student.code.empty() ? NewAccessCode() : student.code;
+  AddRow(student.id, student.name, student.password, student.key, student.variant, code);
+}
+
+void ClassRecord::Add(std::string_view id, std::string_view name, std::string_view password, uint16_t key,
+                      ProblemVariant variant) {
+  AddRow(id, name, password, key, variant, has_codes_ ? NewAccessCode() : std::string());
+}
+
+int ClassRecord::GiveCodes() {
+  int given = 0;
+  std::vector<Student> students;
+  for (std::size_t i = 0; i < rows_.size(); ++i) {
+    students.push_back(student(i));
+    if (students.back().code.empty()) {
+      students.back().code = NewAccessCode();
+      ++given;
+    }
+  }
+  if (given == 0 && has_codes_) return 0;
+  // The record made anew with the column, every row in it as read.
+  const char separator = separator_;
+  const bool found = found_;
+  *this = ClassRecord();
+  found_ = found;
+  separator_ = separator;
+  has_codes_ = true;
+  file_ = CsvLine({"id", "name", "password", "key", "variant", "code"}, separator_);
+  file_.append(kLineEnd);
+  for (const Student& s : students) {
+    file_ += CsvLine({s.id, s.name, s.password, std::to_string(s.key), std::to_string(static_cast<int>(s.variant)),
+                      s.code},
+                     separator_);
+    file_.append(kLineEnd);
+    AddRow(s.id, s.name, s.password, s.key, s.variant, s.code);
+  }
+  rows_read_ = rows_.size();
+  return given;
 }
 
 void ClassRecord::AddRow(std::string_view id, std::string_view name, std::string_view password, uint16_t key,
-                         ProblemVariant variant) {
+                         ProblemVariant variant, std::string_view code) {
   Row r{};
   r.begin = static_cast<std::uint32_t>(cells_.size());
   cells_.append(id);
@@ -89,6 +135,8 @@ void ClassRecord::AddRow(std::string_view id, std::string_view name, std::string
   cells_.append(name);
   r.password_begin = static_cast<std::uint32_t>(cells_.size());
   cells_.append(password);
+  r.code_begin = static_cast<std::uint32_t>(cells_.size());
+  cells_.append(code);
   r.end = static_cast<std::uint32_t>(cells_.size());
   r.key = key;
   r.variant = static_cast<std::uint8_t>(variant);
@@ -112,12 +160,14 @@ struct ClassRecordAccess {
     CsvReader reader(text, record.separator_);
     CsvRecord cells;
     if (!reader.Next(cells)) return {};
-    if (!IsRecordHeader(cells.fields)) return refuse(cells.line, "the header is not id,name,password,key,variant");
+    if (!IsRecordHeader(cells.fields, &record.has_codes_))
+      return refuse(cells.line, "the header is not id,name,password,key,variant");
     Student student;
     while (reader.Next(cells)) {
       // A quote that never closes took the rest of the record into this row.
       const int quote_line = reader.unclosed_quote_line();
-      std::string problem = quote_line != 0 ? "a quote never closes" : RowProblem(cells.fields, student);
+      std::string problem =
+          quote_line != 0 ? "a quote never closes" : RowProblem(cells.fields, record.has_codes_, student);
       if (!problem.empty()) {
         // The last row, without its line end: where a kill stopped an
         // earlier version that wrote the record in pieces. A row over more
@@ -130,7 +180,7 @@ struct ClassRecordAccess {
         }
         return refuse(quote_line != 0 ? quote_line : cells.line, problem);
       }
-      record.AddRow(student.id, student.name, student.password, student.key, student.variant);
+      record.AddRow(student.id, student.name, student.password, student.key, student.variant, student.code);
     }
     if (reader.unclosed_quote_line() != 0 && record.torn_line_ == 0)
       return refuse(reader.unclosed_quote_line(), "a quote never closes");
@@ -217,8 +267,10 @@ struct ClassRecordAccess {
     std::string line;
     for (std::size_t i = record.rows_read_; i < record.rows_.size(); ++i) {
       const StudentRow r = record.row(i);
-      bytes += CsvLine({r.id, r.name, r.password, std::to_string(r.key), std::to_string(static_cast<int>(r.variant))},
-                       record.separator_);
+      const std::string key = std::to_string(r.key);
+      const std::string variant = std::to_string(static_cast<int>(r.variant));
+      bytes += record.has_codes_ ? CsvLine({r.id, r.name, r.password, key, variant, r.code}, record.separator_)
+                                 : CsvLine({r.id, r.name, r.password, key, variant}, record.separator_);
       bytes.append(kLineEnd);
     }
     return bytes;

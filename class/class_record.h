@@ -26,6 +26,7 @@ struct StudentRow {
   std::string_view password;
   uint16_t key = 0;
   ProblemVariant variant{};
+  std::string_view code;  // empty where the record has no codes
 };
 
 class ClassRecord {
@@ -47,9 +48,12 @@ class ClassRecord {
   }
   void Add(const Student& student);
   void Add(std::string_view id, std::string_view name, std::string_view password, uint16_t key,
-           ProblemVariant variant) {
-    AddRow(id, name, password, key, variant);
-  }
+           ProblemVariant variant);
+  // The access codes of the web pages: a sixth column `code` (see access_code.h).
+  bool has_codes() const { return has_codes_; }
+  // Every student without a code gets one, and a record without the column
+  // gains it; returns how many got one. WriteClassRecord then writes it.
+  int GiveCodes();
   std::size_t added() const { return rows_.size() - rows_read_; }
 
  private:
@@ -58,12 +62,13 @@ class ClassRecord {
     std::uint32_t begin;          // the id's first byte in cells_
     std::uint32_t name_begin;
     std::uint32_t password_begin;
+    std::uint32_t code_begin;
     std::uint32_t end;
     std::uint16_t key;
     std::uint8_t variant;
   };
   void AddRow(std::string_view id, std::string_view name, std::string_view password, uint16_t key,
-              ProblemVariant variant);
+              ProblemVariant variant, std::string_view code);
 
   std::string file_;   // the record's bytes as read, up to a torn last row
   std::string cells_;  // each row's id, name and password, one after another
@@ -71,6 +76,7 @@ class ClassRecord {
   std::size_t rows_read_ = 0;
   char separator_ = ',';
   bool found_ = false;
+  bool has_codes_ = false;
   int torn_line_ = 0;
 };
 
