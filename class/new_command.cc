@@ -148,13 +148,8 @@ std::string TemplateFolder(const NewOptions& options, const ClassFolder& folder)
 // A folder of the class that cannot be made or used stops the run before
 // any of them is made.
 void CheckClassFolders(const ClassFolder& folder) {
-  for (const std::string& path : {folder.root(), folder.students(), folder.print(), folder.archive()}) {
-    const PathKind kind = StatusOfPath(path).kind;
-    if (kind == PathKind::kSymbolicLink)
-      StopRefused(path + " is a symbolic link; the files of a class stay inside its folder");
-    if (kind != PathKind::kMissing && kind != PathKind::kFolder)
-      StopRefused(path + " is a file where a folder belongs");
-  }
+  for (const std::string& path : {folder.root(), folder.students(), folder.print(), folder.archive()})
+    RefuseAllButFolder(path);
 }
 
 // The students of the record whose making an earlier run left unfinished:
@@ -243,7 +238,7 @@ Making MakeStudents(const ClassFolder& folder, const std::string& templates,
         break;
       }
       page.BeginSheet(record.student(i));
-      StudentOutcome outcome = maker.Make(row, i < unfinished.size(), page.sheet_lines());
+      MakingOutcome outcome = maker.Make(row, i < unfinished.size(), page.sheet_lines());
       page.EndSheet();
       if (!outcome.warning.empty()) Tell("warning: " + outcome.warning);
       if (outcome.failure) StopWithClassFileError(outcome.failure);
@@ -270,6 +265,40 @@ void TellKeysMadeBefore(const ClassRecord& record, const AvoidedKeys& avoided) {
   if (shared > 0)
     Tell("note: " + std::to_string(shared) + " students made before share an assignment with a class avoided (" +
          first + (shared > 1 ? ", ..." : "") + "); made before, they keep it");
+}
+
+// How many students the roster gave and how many of them are new.
+struct Planned {
+  std::size_t roster_size = 0;
+  std::size_t new_students = 0;
+};
+
+// The plan: who is there, who is new, with which id and password. Its new
+// students go into the record, which is all that is kept of them.
+Planned PlanIntoRecord(const NewOptions& options, const Roster& roster, const ClassFolder& folder,
+                       const std::string& templates, const std::vector<bool>& unfinished, ClassRecord& record,
+                       const AvoidedKeys& avoided, const std::vector<std::string>& withdrawn) {
+  const StudentPlan plan = PlanOrStop(options, roster, record, &avoided, &withdrawn);
+  for (const std::string& warning : RosterChangeWarnings(plan, record, options.roster, folder.root())) Tell(warning);
+  const auto unfinished_count = static_cast<std::size_t>(std::count(unfinished.begin(), unfinished.end(), true));
+  CheckBeforeWriting(folder, plan, templates, unfinished_count);
+  std::size_t cell_bytes = 0;
+  for (const PlannedStudent& planned : plan.students)
+    if (planned.is_new()) cell_bytes += planned.id.size() + planned.name().size() + planned.password.size();
+  record.Reserve(plan.new_students, cell_bytes);
+  for (const PlannedStudent& planned : plan.students)
+    if (planned.is_new()) record.Add(planned.id, planned.name(), planned.password, planned.key, planned.variant);
+  return {plan.students.size(), plan.new_students};
+}
+
+// The line that tells the teacher what the run made.
+std::string MadeSummary(const ClassFolder& folder, const Planned& planned, const Making& making, std::size_t in_class) {
+  std::string said = "zorbi-class: " + std::to_string(planned.new_students) +
+                     (planned.new_students == 1 ? " new student made in " : " new students made in ") + folder.root() +
+                     " (" + std::to_string(planned.roster_size - planned.new_students) + " were there already";
+  if (making.made_again > 0)
+    said += ", " + std::to_string(making.made_again) + " left unfinished by an earlier run made whole";
+  return said + "); " + std::to_string(in_class) + " in the class\n";
 }
 
 }  // namespace
@@ -307,23 +336,7 @@ int RunNewCommand(const std::vector<std::string>& arguments) {
   // 2. The plan: who is there, who is new, with which id and password. Its
   // new students go into the record, which is all that is kept of them.
   const std::vector<bool> unfinished = UnfinishedStudents(folder, record);
-  const std::size_t unfinished_count = static_cast<std::size_t>(std::count(unfinished.begin(), unfinished.end(), true));
-  std::size_t roster_size = 0;
-  std::size_t new_students = 0;
-  {
-    StudentPlan plan = PlanOrStop(*options, roster, record, avoided_keys, &withdrawn);
-    for (const std::string& warning : RosterChangeWarnings(plan, record, options->roster, folder.root()))
-      Tell(warning);
-    CheckBeforeWriting(folder, plan, templates, unfinished_count);
-    roster_size = plan.students.size();
-    new_students = plan.new_students;
-    std::size_t cell_bytes = 0;
-    for (const PlannedStudent& planned : plan.students)
-      if (planned.is_new()) cell_bytes += planned.id.size() + planned.name().size() + planned.password.size();
-    record.Reserve(new_students, cell_bytes);
-    for (const PlannedStudent& planned : plan.students)
-      if (planned.is_new()) record.Add(planned.id, planned.name(), planned.password, planned.key, planned.variant);
-  }
+  const Planned planned = PlanIntoRecord(*options, roster, folder, templates, unfinished, record, avoided, withdrawn);
   roster = Roster();
 
   // 3. The record, replaced whole with the new students' rows: a run that
@@ -342,12 +355,7 @@ int RunNewCommand(const std::vector<std::string>& arguments) {
     return kUserInterrupt;
   }
 
-  std::string said = "zorbi-class: " + std::to_string(new_students) +
-                     (new_students == 1 ? " new student made in " : " new students made in ") + folder.root() +
-                     " (" + std::to_string(roster_size - new_students) + " were there already";
-  if (making.made_again > 0)
-    said += ", " + std::to_string(making.made_again) + " left unfinished by an earlier run made whole";
-  WriteOutput(said + "); " + std::to_string(record.size()) + " in the class\n");
+  WriteOutput(MadeSummary(folder, planned, making, record.size()));
   FinishOutput();
   return 0;
 }

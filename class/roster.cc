@@ -6,24 +6,14 @@
 #include "class/csv.h"
 #include "class/utf8_text.h"
 #include "common/text_file.h"
+#include "common/trimmed_text.h"
+#include "common/upper_case_text.h"
 
 namespace zorbi {
 namespace {
 
-constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
-
-std::string_view Trimmed(std::string_view text) {
-  std::size_t begin = text.find_first_not_of(" \t");
-  if (begin == std::string_view::npos) return {};
-  std::size_t end = text.find_last_not_of(" \t");
-  return text.substr(begin, end - begin + 1);
-}
-
-std::string SmallAscii(std::string text) {
-  for (char& c : text)
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-  return text;
-}
+// A roster cell as a spreadsheet may have written it, with blanks or tabs around.
+std::string_view Trimmed(std::string_view text) { return TrimmedText(text, " \t"); }
 
 // Why `name` cannot stand on a sheet, or empty.
 std::string NameProblem(std::string_view name) {
@@ -55,55 +45,47 @@ void Roster::Add(int line, std::string_view name, std::string_view id, std::stri
   entries.push_back({line, cells_.Keep(name), cells_.Keep(id), cells_.Keep(password)});
 }
 
-Roster ParseRoster(std::string_view bytes) {
-  if (bytes.substr(0, kByteOrderMark.size()) == kByteOrderMark) bytes.remove_prefix(kByteOrderMark.size());
-  Roster roster;
-  // One record at a time: the entries are all that is kept of the file.
-  CsvReader csv(bytes, GuessCsvSeparator(bytes));
-  CsvRecord header;
-  if (!csv.Next(header)) return roster;
+namespace {
 
-  // A header is a first line with a column "name"; anything else is a list.
-  int name_column = -1, id_column = -1, password_column = -1;
+// Where a header puts the columns that are read; -1 for one it does not name.
+struct RosterColumns {
+  int name = -1;
+  int id = -1;
+  int password = -1;
+};
+
+// A header is a first line with a column "name"; a title given twice is a
+// problem of its line.
+RosterColumns ColumnsOfHeader(const CsvRecord& header, Roster& roster) {
+  RosterColumns columns;
   for (std::size_t i = 0; i < header.fields.size(); ++i) {
-    std::string title = SmallAscii(std::string(Trimmed(header.fields[i])));
-    int& column = title == "name" ? name_column : title == "id" ? id_column : password_column;
+    std::string title = LowerCaseText(std::string(Trimmed(header.fields[i])));
+    int& column = title == "name" ? columns.name : title == "id" ? columns.id : columns.password;
     if (title == "name" || title == "id" || title == "password") {
       if (column >= 0) roster.problems.push_back({header.line, "the column \"" + title + "\" is named twice"});
       column = static_cast<int>(i);
     }
   }
+  return columns;
+}
 
-  if (name_column < 0) {
-    if (id_column >= 0 || password_column >= 0) {
-      roster.problems.push_back({header.line, "the header names no column \"name\""});
-      return roster;
-    }
-    // A first line of columns (";" or a tab between its cells, or three
-    // cells or more) is a header without the column of the names; a name
-    // may hold one comma ("Müller, Jörg").
-    const char separator = GuessCsvSeparator(bytes);
-    if (header.fields.size() >= (separator == ',' ? 3u : 2u)) {
-      roster.problems.push_back({header.line, "the first line has columns, but none is named \"name\"; name the "
-                                              "column of the students' names \"name\" (or give a plain list, one "
-                                              "name a line)"});
-      return roster;
-    }
-    // A plain list: every line one whole name, commas and all.
-    int line = 1;
-    while (!bytes.empty()) {
-      std::size_t end = std::min(bytes.find('\n'), bytes.find('\r'));
-      std::string_view name = Trimmed(bytes.substr(0, end));
-      if (name.size() >= 2 && name.front() == '"' && name.back() == '"') name = Trimmed(name.substr(1, name.size() - 2));
-      if (!name.empty()) AddEntry(roster, line, name, {}, {});
-      if (end == std::string_view::npos) break;
-      if (bytes[end] == '\r' && end + 1 < bytes.size() && bytes[end + 1] == '\n') ++end;
-      bytes.remove_prefix(end + 1);
-      ++line;
-    }
-    return roster;
+// A plain list: every line one whole name, commas and all.
+void ReadPlainList(std::string_view bytes, Roster& roster) {
+  int line = 1;
+  while (!bytes.empty()) {
+    std::size_t end = std::min(bytes.find('\n'), bytes.find('\r'));
+    std::string_view name = Trimmed(bytes.substr(0, end));
+    if (name.size() >= 2 && name.front() == '"' && name.back() == '"') name = Trimmed(name.substr(1, name.size() - 2));
+    if (!name.empty()) AddEntry(roster, line, name, {}, {});
+    if (end == std::string_view::npos) break;
+    if (bytes[end] == '\r' && end + 1 < bytes.size() && bytes[end + 1] == '\n') ++end;
+    bytes.remove_prefix(end + 1);
+    ++line;
   }
+}
 
+// The rows behind the header, each an entry of the cells of `columns`.
+void ReadRows(CsvReader& csv, const RosterColumns& columns, Roster& roster) {
   auto cell = [](const CsvRecord& record, int column) {
     return column >= 0 && static_cast<std::size_t>(column) < record.fields.size()
                ? Trimmed(record.fields[static_cast<std::size_t>(column)])
@@ -117,7 +99,7 @@ Roster ParseRoster(std::string_view bytes) {
   while (counting.Next(record)) ++records;
   roster.entries.reserve(records);
   while (csv.Next(record)) {
-    AddEntry(roster, record.line, cell(record, name_column), cell(record, id_column), cell(record, password_column));
+    AddEntry(roster, record.line, cell(record, columns.name), cell(record, columns.id), cell(record, columns.password));
   }
   // A quote that never closes took the rest of the file into one cell: it
   // is the only problem told behind the header's.
@@ -125,6 +107,33 @@ Roster ParseRoster(std::string_view bytes) {
     roster.entries.clear();
     roster.problems.resize(header_problems);
     roster.problems.push_back({csv.unclosed_quote_line(), "a quote opens here and never closes"});
+  }
+}
+
+}  // namespace
+
+Roster ParseRoster(std::string_view bytes) {
+  bytes = WithoutByteOrderMark(bytes);
+  Roster roster;
+  // One record at a time: the entries are all that is kept of the file.
+  const char separator = GuessCsvSeparator(bytes);
+  CsvReader csv(bytes, separator);
+  CsvRecord header;
+  if (!csv.Next(header)) return roster;
+  const RosterColumns columns = ColumnsOfHeader(header, roster);
+  if (columns.name >= 0) {
+    ReadRows(csv, columns, roster);
+  } else if (columns.id >= 0 || columns.password >= 0) {
+    roster.problems.push_back({header.line, "the header names no column \"name\""});
+  } else if (header.fields.size() >= (separator == ',' ? 3u : 2u)) {
+    // A first line of columns (";" or a tab between its cells, or three
+    // cells or more) is a header without the column of the names; a name
+    // may hold one comma ("Müller, Jörg").
+    roster.problems.push_back({header.line, "the first line has columns, but none is named \"name\"; name the "
+                                            "column of the students' names \"name\" (or give a plain list, one "
+                                            "name a line)"});
+  } else {
+    ReadPlainList(bytes, roster);
   }
   return roster;
 }
