@@ -9,6 +9,7 @@
 #include "class/export_command.h"
 #include "class/grade_command.h"
 #include "class/new_command.h"
+#include "class/remove_command.h"
 #include "class/show_command.h"
 #include "common/failure_stop.h"
 #include "common/information_option.h"
@@ -29,7 +30,8 @@ constexpr std::string_view kUsage =
     "                            results.csv and report.html\n"
     "  show [PROTOCOL]           a protocol on the screen, wrong lines marked\n"
     "  export CLASSDIR --format moodle|canvas|csv [--out FILE]\n"
-    "                            the grades as a learning platform imports them\n";
+    "                            the grades as a learning platform imports them\n"
+    "  remove CLASSDIR ID        withdraws a student, his files kept\n";
 constexpr std::string_view kUsageEnd =
     "\n"
     "'zorbi-class COMMAND --help' tells more about each.\n"
@@ -58,9 +60,10 @@ int RunCommand(const std::string& command, const std::vector<std::string>& argum
   if (command == "grade") return RunGradeCommand(arguments);
   if (command == "show") return RunShowCommand(arguments);
   if (command == "export") return RunExportCommand(arguments);
+  if (command == "remove") return RunRemoveCommand(arguments);
   for (const ExtraCommand& more : extra)
     if (command == more.name) return more.run(arguments);
-  StopUsage("", "unknown command '" + command + "'; the commands are new, grade, show and export");
+  StopUsage("", "unknown command '" + command + "'; the commands are new, grade, show, export and remove");
 }
 
 }  // namespace
@@ -74,7 +77,7 @@ int RunClassTool(int argc, char** argv, std::span<const ExtraCommand> extra) {
   SetStopContext({"zorbi-class", {}, false});
   std::vector<std::string> arguments(argv + (argc > 0 ? 1 : 0), argv + argc);
   try {
-    if (arguments.empty()) StopUsage("", "needs a command: new, grade or show");
+    if (arguments.empty()) StopUsage("", "needs a command: new, grade, show, export or remove");
     const std::string command = arguments.front();
     arguments.erase(arguments.begin());
     return RunCommand(command, arguments, extra);

@@ -198,6 +198,55 @@ struct ClassRecordAccess {
     return at;
   }
 
+  // Where the row `row` (one that was read) begins and ends in the record's
+  // bytes, and where the rows begin: the rows are the records behind the
+  // header, in their order.
+  struct RowSpan {
+    std::size_t rows_begin = 0;
+    std::size_t begin = 0;
+    std::size_t end = 0;
+  };
+  static RowSpan SpanOf(const ClassRecord& record, std::size_t row) {
+    std::string_view text = record.file_;
+    const std::size_t bom = text.size() - WithoutByteOrderMark(text).size();
+    text.remove_prefix(bom);
+    CsvReader reader(text, record.separator_);
+    CsvRecord cells;
+    RowSpan span{text.size(), text.size(), text.size()};
+    reader.Next(cells);  // the header
+    for (std::size_t i = 0; reader.Next(cells); ++i) {
+      const std::size_t start = RowStart(text, cells.line);
+      if (i == 0) span.rows_begin = start;
+      if (i == row) span.begin = start;
+      if (i == row + 1) {
+        span.end = start;
+        break;
+      }
+    }
+    span.rows_begin += bom;
+    span.begin += bom;
+    span.end = std::min(span.end, text.size()) + bom;
+    return span;
+  }
+
+  static std::string Without(const ClassRecord& record, std::size_t row) {
+    const RowSpan span = SpanOf(record, row);
+    ClassRecord rest = record;
+    rest.file_ = record.file_.substr(0, span.begin) + record.file_.substr(span.end);
+    rest.rows_.erase(rest.rows_.begin() + static_cast<long>(row));
+    --rest.rows_read_;
+    return Bytes(rest);
+  }
+
+  static std::string OfRow(const ClassRecord& record, std::size_t row) {
+    const RowSpan span = SpanOf(record, row);
+    std::string bytes = record.file_.substr(0, span.rows_begin);
+    if (!bytes.empty() && bytes.back() != '\n' && bytes.back() != '\r') bytes.append(kLineEnd);
+    bytes.append(record.file_, span.begin, span.end - span.begin);
+    if (!bytes.empty() && bytes.back() != '\n' && bytes.back() != '\r') bytes.append(kLineEnd);
+    return bytes;
+  }
+
   static std::string Bytes(const ClassRecord& record) {
     std::string bytes;
     // Room for the record at once: each row's cells, its separators and
@@ -260,6 +309,18 @@ ClassRecord ReadClassRecordOrStop(const ClassFolder& folder, const ClassLock& lo
   if (problem.failure) StopWithClassFileError(problem.failure);
   if (!problem.refusal.empty()) StopRefused(problem.refusal);
   return record;
+}
+
+ClassRecordProblem ReadClassRecordUnlocked(const ClassFolder& folder, ClassRecord* record) {
+  return ReadRecordFile(folder, kNoFolder, folder.record(), record);
+}
+
+std::string ClassRecordBytesWithout(const ClassRecord& record, std::size_t row) {
+  return ClassRecordAccess::Without(record, row);
+}
+
+std::string ClassRecordBytesOfRow(const ClassRecord& record, std::size_t row) {
+  return ClassRecordAccess::OfRow(record, row);
 }
 
 ClassFileError WriteClassRecord(const ClassFolder& folder, const ClassLock& lock, const ClassRecord& record) {

@@ -102,4 +102,15 @@ ClassRecord ReadClassRecordOrStop(const ClassFolder& folder, const ClassLock& lo
 // lock exclusive. The new record is on the disk before it takes the name.
 ClassFileError WriteClassRecord(const ClassFolder& folder, const ClassLock& lock, const ClassRecord& record);
 
+// The record of another class, read without its lock: a record is replaced
+// whole, so a reader sees an old one or a new one, never half. For keys to
+// keep clear of, never for a change.
+ClassRecordProblem ReadClassRecordUnlocked(const ClassFolder& folder, ClassRecord* record);
+
+// The record's bytes without the row `row` (one that was read), every
+// other byte as read; and the header with that row alone, as it stands in
+// the record (so that it can be put back by hand).
+std::string ClassRecordBytesWithout(const ClassRecord& record, std::size_t row);
+std::string ClassRecordBytesOfRow(const ClassRecord& record, std::size_t row);
+
 }  // namespace zorbi

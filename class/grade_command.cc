@@ -13,6 +13,7 @@
 #include "class/page_words.h"
 #include "class/class_stop.h"
 #include "class/mark_scale.h"
+#include "class/student_withdrawal.h"
 #include "class/table_format.h"
 #include "common/failure_stop.h"
 #include "common/host_path.h"
@@ -153,7 +154,8 @@ std::string Joined(const std::string& folder, const std::string& name) {
 class OwnFolders {
  public:
   explicit OwnFolders(const ClassFolder& folder) {
-    for (const std::string& own : {folder.students(), folder.print(), folder.archive(), folder.returned()})
+    for (const std::string& own : {folder.students(), folder.print(), folder.archive(), folder.returned(),
+                                   folder.root() + "/" + kWithdrawnFolderName})
       folders_.push_back(Canonical(own));
     root_ = Canonical(folder.root());
   }
@@ -306,6 +308,7 @@ int RunGradeCommand(const std::vector<std::string>& arguments) {
   DeferInterrupts();
   ClassLock lock(folder, LockMode::kExclusive);
   const ClassRecord record = ReadClassRecordOrStop(folder, lock);
+  FinishWithdrawalsOrStop(folder, lock, record);
   ClassGrading grading(folder, lock, record);
   TellPreparation(grading.Prepare(), folder);
   grading.SetLanguage(LanguageOfGrading(folder, lock, options.language));

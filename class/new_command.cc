@@ -10,11 +10,14 @@
 #include "class/class_record.h"
 #include "class/class_stop.h"
 #include "class/file_bytes.h"
+#include "class/key_avoidance.h"
 #include "class/print_page.h"
 #include "class/replaced_file.h"
 #include "class/roster.h"
+#include "class/roster_changes.h"
 #include "class/student_making.h"
 #include "class/student_plan.h"
+#include "class/student_withdrawal.h"
 #include "common/failure_stop.h"
 #include "class/template_location.h"
 #include "common/platform.h"
@@ -25,6 +28,7 @@ namespace {
 
 constexpr std::string_view kUsage =
     "Usage: zorbi-class new ROSTER CLASSDIR [--templates DIR] [--allow-same-assignment]\n"
+    "                       [--avoid DIR...]\n"
     "Makes every student's assignment from ROSTER in CLASSDIR.\n"
     "\n"
     "ROSTER is a UTF-8 CSV with a header naming the columns name (required), id and\n"
@@ -40,13 +44,18 @@ constexpr std::string_view kUsage =
     "  CLASSDIR/roster.csv                id, name, password, key, variant\n"
     "and then CLASSDIR/print.html, every sheet on its own printed page.\n"
     "Running it again makes only the students added to ROSTER; the others stay as\n"
-    "they are.\n"
+    "they are. Students of the class whom ROSTER no longer names, and new names\n"
+    "close to theirs, are warned of (zorbi-class remove withdraws a student).\n"
     "\n"
     "  --templates DIR           read zorbi_z1.txt..zorbi_z3.txt from DIR (default:\n"
     "                            CLASSDIR/templates/ when it exists, else the\n"
     "                            installed samples)\n"
     "  --allow-same-assignment   let a given password through whose assignment\n"
     "                            another student has, with a warning\n"
+    "  --avoid DIR...            give no new student an assignment that a class in\n"
+    "                            DIR has (class folders, or folders of classes; up\n"
+    "                            to the next option); their records are read\n"
+    "                            without waiting for their locks\n"
     "  --help                    show this text\n"
     "  --version                 show the version\n";
 
@@ -55,6 +64,7 @@ struct NewOptions {
   std::string class_dir;
   std::string templates;
   bool allow_same_assignment = false;
+  std::vector<std::string> avoid;  // classes whose keys no new student gets
 };
 
 // The options, or nullopt when --help was answered.
@@ -74,6 +84,10 @@ std::optional<NewOptions> ParseNewOptions(const std::vector<std::string>& argume
       options.templates = arguments[++i];
     } else if (argument.rfind("--templates=", 0) == 0) {
       options.templates = argument.substr(12);
+    } else if (argument == "--avoid" || argument.starts_with("--avoid=")) {
+      if (argument != "--avoid") options.avoid.push_back(argument.substr(8));
+      while (i + 1 < arguments.size() && !arguments[i + 1].starts_with("-")) options.avoid.push_back(arguments[++i]);
+      if (options.avoid.empty()) StopUsage("new", "--avoid needs a class folder");
     } else if (argument.size() > 1 && argument[0] == '-') {
       StopUsage("new", "unknown option " + argument);
     } else {
@@ -106,8 +120,9 @@ Roster ReadRoster(const std::string& path) {
 // run. `quiet` only looks for problems: a plan made again later tells the
 // rest and gives the new passwords.
 StudentPlan PlanOrStop(const NewOptions& options, const Roster& roster, const ClassRecord& record,
-                       bool quiet = false) {
-  StudentPlan plan = PlanNewStudents(roster, record, {options.roster, options.allow_same_assignment, !quiet});
+                       const AvoidedKeys* avoided, const std::vector<std::string>* withdrawn, bool quiet = false) {
+  StudentPlan plan =
+      PlanNewStudents(roster, record, {options.roster, options.allow_same_assignment, !quiet, withdrawn, avoided});
   if (!plan.problems.empty()) {
     for (const std::string& warning : plan.warnings) Tell(warning);
     for (auto& [line, message] : plan.problems) Tell(options.roster + ":" + std::to_string(line) + ": " + message);
@@ -237,6 +252,21 @@ Making MakeStudents(const ClassFolder& folder, const std::string& templates,
   return making;
 }
 
+// Students made before whose keys an avoided class has: their passwords and
+// assignments never change, so it is only told.
+void TellKeysMadeBefore(const ClassRecord& record, const AvoidedKeys& avoided) {
+  std::size_t shared = 0;
+  std::string first;
+  for (std::size_t i = 0; i < record.size(); ++i) {
+    const StudentRow row = record.row(i);
+    if (!avoided.Has(row.key)) continue;
+    if (++shared == 1) first = std::string(row.name) + " (" + std::string(row.id) + ") with " + avoided.Holder(row.key);
+  }
+  if (shared > 0)
+    Tell("note: " + std::to_string(shared) + " students made before share an assignment with a class avoided (" +
+         first + (shared > 1 ? ", ..." : "") + "); made before, they keep it");
+}
+
 // How many students the roster gave and how many of them are new.
 struct Planned {
   std::size_t roster_size = 0;
@@ -246,8 +276,10 @@ struct Planned {
 // The plan: who is there, who is new, with which id and password. Its new
 // students go into the record, which is all that is kept of them.
 Planned PlanIntoRecord(const NewOptions& options, const Roster& roster, const ClassFolder& folder,
-                       const std::string& templates, const std::vector<bool>& unfinished, ClassRecord& record) {
-  const StudentPlan plan = PlanOrStop(options, roster, record);
+                       const std::string& templates, const std::vector<bool>& unfinished, ClassRecord& record,
+                       const AvoidedKeys& avoided, const std::vector<std::string>& withdrawn) {
+  const StudentPlan plan = PlanOrStop(options, roster, record, &avoided, &withdrawn);
+  for (const std::string& warning : RosterChangeWarnings(plan, record, options.roster, folder.root())) Tell(warning);
   const auto unfinished_count = static_cast<std::size_t>(std::count(unfinished.begin(), unfinished.end(), true));
   CheckBeforeWriting(folder, plan, templates, unfinished_count);
   std::size_t cell_bytes = 0;
@@ -280,14 +312,23 @@ int RunNewCommand(const std::vector<std::string>& arguments) {
   const ClassFolder folder(options->class_dir);
   CheckClassFolders(folder);
   const std::string templates = TemplateFolder(*options, folder);
+  // The keys no new student gets beside those of the class: the classes
+  // avoided, and (below) the students withdrawn.
+  AvoidedKeys avoided = options->avoid.empty() ? AvoidedKeys() : ReadAvoidedKeys(options->avoid, folder);
+  const AvoidedKeys* avoided_keys = &avoided;
   // A brand-new class: a roster that cannot be taken leaves no folder behind.
   if (StatusOfPath(folder.root()).kind == PathKind::kMissing)
-    CheckBeforeWriting(folder, PlanOrStop(*options, roster, ClassRecord(), /*quiet=*/true), templates, 0);
+    CheckBeforeWriting(folder, PlanOrStop(*options, roster, ClassRecord(), avoided_keys, nullptr, /*quiet=*/true),
+                       templates, 0);
 
   // 1. The class's lock, to the end of the run, and the record under it: a
   // second run on the class waits, then sees the students of this one.
   const ClassLock lock(folder, LockMode::kExclusive);
   ClassRecord record = ReadClassRecordOrStop(folder, lock);
+  FinishWithdrawalsOrStop(folder, lock, record);
+  const std::vector<std::string> withdrawn = WithdrawnIds(folder, record);
+  if (!options->avoid.empty()) TellKeysMadeBefore(record, avoided);
+  AddWithdrawnKeys(folder, record, avoided);
   if (record.torn_line() != 0)
     Tell("note: " + folder.record() + ":" + std::to_string(record.torn_line()) +
          ": a row cut short by an earlier run is left out; the student it named is made again");
@@ -295,7 +336,7 @@ int RunNewCommand(const std::vector<std::string>& arguments) {
   // 2. The plan: who is there, who is new, with which id and password. Its
   // new students go into the record, which is all that is kept of them.
   const std::vector<bool> unfinished = UnfinishedStudents(folder, record);
-  const Planned planned = PlanIntoRecord(*options, roster, folder, templates, unfinished, record);
+  const Planned planned = PlanIntoRecord(*options, roster, folder, templates, unfinished, record, avoided, withdrawn);
   roster = Roster();
 
   // 3. The record, replaced whole with the new students' rows: a run that

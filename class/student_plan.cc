@@ -116,6 +116,7 @@ class Planner {
   Planner(const Roster& roster, const ClassRecord& record, const PlanOptions& options)
       : roster_(roster), record_(record), roster_name_(options.roster_name),
         allow_same_(options.allow_same_assignment), new_passwords_(options.new_passwords),
+        withdrawn_(options.withdrawn_ids), avoided_(options.avoided),
         by_id_(record.size(), [this](Owner owner) { return FoldedIdOf(owner); }),
         key_owner_(kLargestKey + 1, kNobody) {}
 
@@ -204,6 +205,13 @@ class Planner {
         Problem(planned.entry->line, *problem + ": \"" + std::string(planned.id) + "\"");
         continue;
       }
+      if (IsWithdrawn(IdFolding(planned.id))) {
+        Problem(planned.entry->line, "the id \"" + std::string(planned.id) + "\" of " + std::string(planned.name()) +
+                                         " is that of a student withdrawn from the class (withdrawn/" +
+                                         std::string(planned.id) + "/); take the line out of the roster, or give "
+                                         "another id");
+        continue;
+      }
       const Owner holder = taken.Insert(IdFolding(planned.id), PlannedOwner(p, true));
       if (holder != kNobody)
         Problem(planned.entry->line, "the id \"" + std::string(planned.id) + "\" of " + std::string(planned.name()) +
@@ -228,8 +236,16 @@ class Planner {
                                          " in the class record, whom the roster no longer names; if it is the "
                                          "same student, write the name as roster.csv does, else give an id");
       }
+      if (IsWithdrawn(IdFolding(base))) {
+        Problem(planned.entry->line, std::string(planned.name()) + " would be a new student, but the id \"" + base +
+                                         "\" made from the name is that of a student withdrawn from the class "
+                                         "(withdrawn/" + base + "/); take the line out of the roster, or, if it is "
+                                         "another student, give an id");
+        continue;
+      }
       std::string id = base;
-      for (int n = 2; taken.Find(IdFolding(id)) != kNobody || IdProblem(id); ++n) id = base + "-" + std::to_string(n);
+      for (int n = 2; taken.Find(IdFolding(id)) != kNobody || IdProblem(id) || IsWithdrawn(IdFolding(id)); ++n)
+        id = base + "-" + std::to_string(n);
       if (id != base)
         plan_.notes.push_back("note: " + roster_name_ + ":" + std::to_string(planned.entry->line) + ": " +
                          std::string(planned.name()) + " gets the id " + id + ", since " +
@@ -252,12 +268,24 @@ class Planner {
         return;
       }
       plan_.warnings.push_back("warning: " + roster_name_ + ":" + std::to_string(line) + ": " + message);
+    } else if (avoided_ != nullptr && avoided_->Has(student.key)) {
+      std::string message = "the password of " + Who(student) + " gives the same assignment (key " +
+                            std::to_string(student.key) + ") as that of " + avoided_->Holder(student.key);
+      if (!allow_same_) {
+        Problem(line, message + "; choose another password, or let it through with --allow-same-assignment");
+        return;
+      }
+      plan_.warnings.push_back("warning: " + roster_name_ + ":" + std::to_string(line) + ": " + message);
     }
     key_owner_[student.key] = PlannedOwner(p, line > 0);
   }
 
+  bool IsWithdrawn(const std::string& folded) const {
+    return withdrawn_ != nullptr && std::find(withdrawn_->begin(), withdrawn_->end(), folded) != withdrawn_->end();
+  }
+
   void GivePasswords() {
-    std::vector<bool> taken(kLargestKey + 1);
+    std::vector<bool> taken = avoided_ != nullptr ? avoided_->Taken() : std::vector<bool>(kLargestKey + 1);
     for (std::size_t i = 0; i < record_.size(); ++i) {
       const uint16_t key = record_.row(i).key;
       if (key_owner_[key] == kNobody) key_owner_[key] = RecordOwner(i);
@@ -295,6 +323,8 @@ class Planner {
   const std::string& roster_name_;
   const bool allow_same_;
   const bool new_passwords_;
+  const std::vector<std::string>* withdrawn_;
+  const AvoidedKeys* avoided_;
   StudentPlan plan_;
   IdTable by_id_;                  // the record's folded ids
   std::vector<Owner> key_owner_;  // who has each key

@@ -12,6 +12,7 @@
 
 #include "class/class_folder.h"
 #include "class/class_record.h"
+#include "class/key_avoidance.h"
 #include "class/roster.h"
 #include "class/text_blocks.h"
 
@@ -50,6 +51,12 @@ struct PlanOptions {
   // False for a plan that only looks for problems: the students without a
   // password get none.
   bool new_passwords = true;
+  // The folded ids of students withdrawn from the class: never given to a
+  // new student, and a roster entry that names one is a problem.
+  const std::vector<std::string>* withdrawn_ids = nullptr;
+  // The keys of the classes avoided (--avoid): no new password gets one, and
+  // a given password that has one is a repeat as one within the class is.
+  const AvoidedKeys* avoided = nullptr;
 };
 
 StudentPlan PlanNewStudents(const Roster& roster, const ClassRecord& record, const PlanOptions& options);

@@ -186,6 +186,10 @@ int MakeFolder(HostFolder folder, const std::string& name);
 // What the entry `name` of `folder` is, as StatusOfPath tells of a path
 // (kNoFolder: `name` is a path).
 PathStatus StatusInFolder(HostFolder folder, const std::string& name);
+// Gives the folder or file `from` of `folder` the name `to` there (a name
+// may lead through subfolders) in one step; an existing `to` is an error,
+// never replaced.
+int MoveInFolder(HostFolder folder, const std::string& from, const std::string& to);
 
 // One entry of a folder, a symbolic link not followed.
 struct FolderEntry {

@@ -392,6 +392,14 @@ int RemoveFile(HostFolder folder, const std::string& name) {
   return errno;
 }
 
+int MoveInFolder(HostFolder folder, const std::string& from, const std::string& to) {
+  const int at = FolderDescriptor(folder);
+  struct stat info;
+  // renameat replaces an empty folder or a file; the move never replaces.
+  if (StatusAt(folder, to, &info) == 0) return EEXIST;
+  return ::renameat(at, from.c_str(), at, to.c_str()) == 0 ? 0 : errno;
+}
+
 int MakeFolder(HostFolder folder, const std::string& name) {
   if (::mkdirat(FolderDescriptor(folder), name.c_str(), 0777) == 0) return 0;
   const int error = errno;

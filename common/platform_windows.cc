@@ -521,6 +521,11 @@ int RemoveFile(HostFolder folder, const std::string& name) {
   return error == ERROR_FILE_NOT_FOUND ? 0 : error;
 }
 
+int MoveInFolder(HostFolder folder, const std::string& from, const std::string& to) {
+  // Without MOVEFILE_REPLACE_EXISTING, which folders do not take: an existing `to` fails.
+  return MoveFileExW(PathIn(folder, from).c_str(), PathIn(folder, to).c_str(), 0) ? 0 : LastError();
+}
+
 int MakeFolder(HostFolder folder, const std::string& name) {
   const std::wstring path = PathIn(folder, name);
   if (CreateDirectoryW(path.c_str(), nullptr)) return 0;
