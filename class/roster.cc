@@ -1,6 +1,8 @@
 #include "class/roster.h"
 
 #include <algorithm>
+#include <span>
+#include <utility>
 
 #include "checker/protocol_line.h"
 #include "class/csv.h"
@@ -39,16 +41,132 @@ std::string NameProblem(const std::string& name) {
   return {};
 }
 
-void AddEntry(Roster& roster, int line, std::string name, std::string id, std::string password) {
-  std::string problem = NameProblem(name);
-  if (problem.empty() && NameLine(name, id.empty() ? std::string(64, 'x') : id).size() > kMaxLineLength)
+void AddEntry(Roster& roster, RosterEntry entry) {
+  std::string problem = NameProblem(entry.name);
+  if (problem.empty() &&
+      NameLine(entry.name, entry.id.empty() ? std::string(64, 'x') : entry.id).size() > kMaxLineLength)
     problem = "the name is too long for the first line of a sheet (at most about 180 characters)";
   if (!problem.empty()) {
-    roster.problems.push_back({line, problem});
+    roster.problems.push_back({entry.line, problem});
     return;
   }
-  roster.entries.push_back({line, std::move(name), std::move(id), std::move(password)});
+  roster.entries.push_back(std::move(entry));
 }
+
+enum class Heading { kOther, kName, kFirstName, kLastName, kId, kPassword, kEmail };
+
+struct HeadingWord {
+  std::string_view word;  // small ASCII letters and digits only
+  Heading heading;
+};
+
+// The headings as teachers write them, reduced as HeadingOf reduces them
+// ("Příjmení" is "prijmeni", "E-Mail" is "email").
+constexpr HeadingWord kHeadingWords[] = {
+    {"name", Heading::kName},           {"fullname", Heading::kName},
+    {"jmeno", Heading::kName},          {"celejmeno", Heading::kName},
+    {"jmenoaprijmeni", Heading::kName}, {"meno", Heading::kName},
+    {"celemeno", Heading::kName},       {"menoapriezvisko", Heading::kName},
+    {"firstname", Heading::kFirstName}, {"givenname", Heading::kFirstName},
+    {"krestnijmeno", Heading::kFirstName}, {"krstnemeno", Heading::kFirstName},
+    {"vorname", Heading::kFirstName},   {"lastname", Heading::kLastName},
+    {"surname", Heading::kLastName},    {"familyname", Heading::kLastName},
+    {"prijmeni", Heading::kLastName},   {"priezvisko", Heading::kLastName},
+    {"nachname", Heading::kLastName},   {"familienname", Heading::kLastName},
+    {"id", Heading::kId},               {"login", Heading::kId},
+    {"cislo", Heading::kId},            {"username", Heading::kId},
+    {"password", Heading::kPassword},   {"heslo", Heading::kPassword},
+    {"passwort", Heading::kPassword},   {"kennwort", Heading::kPassword},
+    {"email", Heading::kEmail},         {"mail", Heading::kEmail},
+    {"emailaddress", Heading::kEmail},  {"emailadresse", Heading::kEmail},
+};
+
+// A heading without accents, letter case, blanks or punctuation.
+Heading HeadingOf(std::string_view title) {
+  std::string word;
+  for (char c : SmallAscii(TransliterateToAscii(title)))
+    if ((c >= 'a' && c <= 'z') || (c >= '0' && c <= '9')) word.push_back(c);
+  for (const HeadingWord& known : kHeadingWords)
+    if (known.word == word) return known.heading;
+  return Heading::kOther;
+}
+
+// Where a header row puts what zorbi-class uses, -1 where it does not.
+struct Columns {
+  int name = -1, first_name = -1, last_name = -1, id = -1, password = -1, email = -1;
+  std::vector<int> kept;
+  bool names_student() const { return name >= 0 || first_name >= 0 || last_name >= 0; }
+};
+
+Columns ColumnsOf(const CsvRecord& header, Roster& roster) {
+  Columns columns;
+  for (std::size_t i = 0; i < header.fields.size(); ++i) {
+    std::string title = Trimmed(header.fields[i]);
+    if (title.empty()) continue;
+    Heading heading = HeadingOf(title);
+    int* column = heading == Heading::kName        ? &columns.name
+                  : heading == Heading::kFirstName ? &columns.first_name
+                  : heading == Heading::kLastName  ? &columns.last_name
+                  : heading == Heading::kId        ? &columns.id
+                  : heading == Heading::kPassword  ? &columns.password
+                  : heading == Heading::kEmail     ? &columns.email
+                                                   : nullptr;
+    if (column == nullptr) {
+      columns.kept.push_back(static_cast<int>(i));
+      continue;
+    }
+    if (*column >= 0) {
+      roster.problems.push_back({header.line, "the columns \"" + Trimmed(header.fields[static_cast<std::size_t>(*column)]) +
+                                                  "\" and \"" + title + "\" say the same; keep one"});
+    }
+    *column = static_cast<int>(i);
+  }
+  // "Jméno" beside "Příjmení" is the first name, German "Name" beside
+  // "Vorname" the last name.
+  if (columns.name >= 0 && columns.first_name >= 0 && columns.last_name >= 0) {
+    roster.problems.push_back({header.line, "the columns of the whole name and of the first and last names "
+                                            "all name the student; keep the whole name or the two parts"});
+  } else if (columns.name >= 0 && columns.last_name >= 0) {
+    columns.first_name = std::exchange(columns.name, -1);
+  } else if (columns.name >= 0 && columns.first_name >= 0) {
+    columns.last_name = std::exchange(columns.name, -1);
+  } else if (columns.first_name >= 0 && columns.last_name < 0) {
+    roster.problems.push_back({header.line, "a column of first names, but none of last names (\"příjmení\", "
+                                            "\"surname\", \"Nachname\")"});
+  }
+  return columns;
+}
+
+std::string Cell(const CsvRecord& record, int column) {
+  return column >= 0 && static_cast<std::size_t>(column) < record.fields.size()
+             ? Trimmed(record.fields[static_cast<std::size_t>(column)])
+             : std::string();
+}
+
+void AddRecords(Roster& roster, const Columns& columns, const CsvRecord& header,
+                std::span<const CsvRecord> records) {
+  for (const CsvRecord& record : records) {
+    RosterEntry entry{record.line, Cell(record, columns.name), Cell(record, columns.id),
+                      Cell(record, columns.password)};
+    if (columns.name < 0) {
+      std::string first = Cell(record, columns.first_name), last = Cell(record, columns.last_name);
+      entry.name = first.empty() || last.empty() ? first + last : first + " " + last;
+    }
+    entry.email = Cell(record, columns.email);
+    for (int column : columns.kept) entry.kept.push_back({Cell(header, column), Cell(record, column)});
+    AddEntry(roster, std::move(entry));
+  }
+}
+
+// The problem of a header that names no column of names.
+void AddNoNameColumn(Roster& roster, const CsvRecord& header) {
+  roster.problems.push_back({header.line, "the header names no column \"name\" (nor \"jméno\", nor a first and a "
+                                          "last name)"});
+}
+
+constexpr std::string_view kColumnsWithoutName =
+    "the first line has columns, but none is named \"name\"; name the column of the students' names \"name\" (or "
+    "give a plain list, one name a line)";
 
 }  // namespace
 
@@ -58,21 +176,15 @@ Roster ParseRoster(std::string_view bytes) {
   CsvParse csv = ParseCsv(bytes, GuessCsvSeparator(bytes));
   if (csv.records.empty()) return roster;
 
-  // A header is a first line with a column "name"; anything else is a list.
+  // A header is a first line that names a column of names; anything else
+  // is a list.
   const CsvRecord& header = csv.records.front();
-  int name_column = -1, id_column = -1, password_column = -1;
-  for (std::size_t i = 0; i < header.fields.size(); ++i) {
-    std::string title = SmallAscii(Trimmed(header.fields[i]));
-    int& column = title == "name" ? name_column : title == "id" ? id_column : password_column;
-    if (title == "name" || title == "id" || title == "password") {
-      if (column >= 0) roster.problems.push_back({header.line, "the column \"" + title + "\" is named twice"});
-      column = static_cast<int>(i);
-    }
-  }
+  Columns columns = ColumnsOf(header, roster);
+  if (!roster.problems.empty()) return roster;
 
-  if (name_column < 0) {
-    if (id_column >= 0 || password_column >= 0) {
-      roster.problems.push_back({header.line, "the header names no column \"name\""});
+  if (!columns.names_student()) {
+    if (columns.id >= 0 || columns.password >= 0 || columns.email >= 0) {
+      AddNoNameColumn(roster, header);
       return roster;
     }
     // A first line of columns (";" or a tab between its cells, or three
@@ -80,9 +192,7 @@ Roster ParseRoster(std::string_view bytes) {
     // may hold one comma ("Müller, Jörg").
     const char separator = GuessCsvSeparator(bytes);
     if (header.fields.size() >= (separator == ',' ? 3u : 2u)) {
-      roster.problems.push_back({header.line, "the first line has columns, but none is named \"name\"; name the "
-                                              "column of the students' names \"name\" (or give a plain list, one "
-                                              "name a line)"});
+      roster.problems.push_back({header.line, std::string(kColumnsWithoutName)});
       return roster;
     }
     // A plain list: every line one whole name, commas and all.
@@ -91,7 +201,7 @@ Roster ParseRoster(std::string_view bytes) {
       std::size_t end = std::min(bytes.find('\n'), bytes.find('\r'));
       std::string name = Trimmed(bytes.substr(0, end));
       if (name.size() >= 2 && name.front() == '"' && name.back() == '"') name = Trimmed(name.substr(1, name.size() - 2));
-      if (!name.empty()) AddEntry(roster, line, std::move(name), {}, {});
+      if (!name.empty()) AddEntry(roster, {line, std::move(name), {}, {}});
       if (end == std::string_view::npos) break;
       if (bytes[end] == '\r' && end + 1 < bytes.size() && bytes[end + 1] == '\n') ++end;
       bytes.remove_prefix(end + 1);
@@ -104,14 +214,42 @@ Roster ParseRoster(std::string_view bytes) {
     roster.problems.push_back({csv.unclosed_quote_line, "a quote opens here and never closes"});
     return roster;
   }
-  auto cell = [](const CsvRecord& record, int column) {
-    return column >= 0 && static_cast<std::size_t>(column) < record.fields.size()
-               ? Trimmed(record.fields[static_cast<std::size_t>(column)])
-               : std::string();
+  AddRecords(roster, columns, header, std::span(csv.records).subspan(1));
+  return roster;
+}
+
+Roster RosterFromTable(const std::vector<CsvRecord>& rows) {
+  Roster roster;
+  auto filled = [](const CsvRecord& row) {
+    return std::count_if(row.fields.begin(), row.fields.end(),
+                         [](const std::string& cell) { return !Trimmed(cell).empty(); });
   };
-  for (auto record = csv.records.begin() + 1; record != csv.records.end(); ++record) {
-    AddEntry(roster, record->line, cell(*record, name_column), cell(*record, id_column),
-             cell(*record, password_column));
+  auto first = std::find_if(rows.begin(), rows.end(), [&](const CsvRecord& row) { return filled(row) > 0; });
+  if (first == rows.end()) return roster;
+  Columns columns = ColumnsOf(*first, roster);
+  if (!roster.problems.empty()) return roster;
+  if (columns.names_student()) {
+    std::span<const CsvRecord> below(first + 1, rows.end());
+    std::vector<CsvRecord> filled_rows;
+    for (const CsvRecord& row : below)
+      if (filled(row) > 0) filled_rows.push_back(row);
+    AddRecords(roster, columns, *first, filled_rows);
+    return roster;
+  }
+  if (columns.id >= 0 || columns.password >= 0 || columns.email >= 0) {
+    AddNoNameColumn(roster, *first);
+    return roster;
+  }
+  // One column of names, the sheet's own cells (a comma in one is part of
+  // the name).
+  for (auto row = first; row != rows.end(); ++row) {
+    if (filled(*row) > 1) {
+      roster.problems.push_back({first->line, std::string(kColumnsWithoutName)});
+      return roster;
+    }
+    for (const std::string& cell : row->fields) {
+      if (!Trimmed(cell).empty()) AddEntry(roster, {row->line, Trimmed(cell), {}, {}});
+    }
   }
   return roster;
 }
