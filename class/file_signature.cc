@@ -24,14 +24,31 @@ constexpr Signature kSignatures[] = {
     {"Rar!\x1A\x07", "a RAR archive"},
     {"\x7F" "ELF", "a program"},
     {"{\\rtf", "an RTF document"},
+    {std::string_view("II*\0", 4), "a TIFF picture"},
+    {std::string_view("MM\0*", 4), "a TIFF picture"},
 };
+
+bool StartsWithNoCase(std::string_view text, std::string_view start) {
+  if (text.size() < start.size()) return false;
+  for (std::size_t i = 0; i < start.size(); ++i) {
+    char c = text[i];
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+    if (c != start[i]) return false;
+  }
+  return true;
+}
 
 }  // namespace
 
 std::string FileSignature(std::string_view start) {
   for (const Signature& signature : kSignatures)
     if (start.starts_with(signature.start)) return std::string(signature.what);
-  if (start.substr(0, 1 << 12).find('\0') != std::string_view::npos)
+  if (start.substr(0, 4) == "RIFF" && start.substr(8, 4) == "WEBP") return "a WebP picture";
+  std::string_view head = start.substr(0, 1 << 12);
+  if (StartsWithNoCase(head, "<!doctype html") || StartsWithNoCase(head, "<html")) return "a web page";
+  if (head.starts_with("<?xml") || head.starts_with("<svg"))
+    return head.find("<svg") != std::string_view::npos ? "an SVG picture" : "an XML file";
+  if (head.find('\0') != std::string_view::npos)
     return "a file of binary data (or text in UTF-16)";
   return {};
 }

@@ -17,6 +17,7 @@
 #include "class/print_page.h"
 #include "class/template_text.h"
 #include "class/roster.h"
+#include "class/roster_file.h"
 #include "class/student_id.h"
 #include "common/command_line.h"
 #include "common/program_location.h"
@@ -30,11 +31,15 @@ namespace zorbi {
 namespace {
 
 constexpr std::string_view kUsage =
-    "Usage: zorbi-class new ROSTER CLASSDIR [--templates DIR] [--allow-same-assignment]\n"
+    "Usage: zorbi-class new ROSTER CLASSDIR [--templates DIR] [--encoding NAME]\n"
+    "                       [--allow-same-assignment]\n"
     "Makes every student's assignment from ROSTER in CLASSDIR.\n"
     "\n"
-    "ROSTER is a UTF-8 CSV with a header naming the columns name (required), id and\n"
-    "password (optional, any order), or a plain list of names, one a line.\n"
+    "ROSTER is a CSV with a header naming the columns name (or first and last\n"
+    "name; in English, Czech, Slovak or German), id, password and email (optional,\n"
+    "any order; other columns are kept), a plain list of names, one a line, or an\n"
+    ".xlsx or .ods workbook, whose first sheet is read. A CSV is read as UTF-8, or\n"
+    "in the Windows code page its bytes suggest (said in a note).\n"
     "A student without an id gets one made from his name; a student without a\n"
     "password gets a new one, so that no two students share an assignment.\n"
     "\n"
@@ -51,6 +56,8 @@ constexpr std::string_view kUsage =
     "  --templates DIR           read zorbi_z1.txt..zorbi_z3.txt from DIR (default:\n"
     "                            CLASSDIR/templates/ when it exists, else the\n"
     "                            installed samples)\n"
+    "  --encoding NAME           read a CSV roster as utf-8, windows-1250 or\n"
+    "                            windows-1252 instead of telling it from its bytes\n"
     "  --allow-same-assignment   let a given password through whose assignment\n"
     "                            another student has, with a warning\n"
     "  --help                    show this text\n"
@@ -60,6 +67,7 @@ struct NewOptions {
   std::string roster;
   std::string class_dir;
   std::string templates;
+  std::optional<TextEncoding> encoding;  // told from the roster's bytes when not given
   bool allow_same_assignment = false;
 };
 
@@ -79,6 +87,11 @@ NewOptions ParseNewOptions(const std::vector<std::string>& arguments) {
       options.templates = arguments[++i];
     } else if (argument.rfind("--templates=", 0) == 0) {
       options.templates = argument.substr(12);
+    } else if (argument == "--encoding" || argument.starts_with("--encoding=")) {
+      if (argument == "--encoding" && i + 1 == arguments.size()) StopUsage("new", "--encoding needs a name");
+      std::string name = argument == "--encoding" ? arguments[++i] : argument.substr(11);
+      options.encoding = TextEncodingNamed(name);
+      if (!options.encoding) StopUsage("new", "--encoding takes utf-8, windows-1250 or windows-1252, not " + name);
     } else if (argument.size() > 1 && argument[0] == '-') {
       StopUsage("new", "unknown option " + argument);
     } else {
@@ -521,7 +534,11 @@ int RunNewCommand(const std::vector<std::string>& arguments) {
   NewOptions options = ParseNewOptions(arguments);
   if (!ExistsAtAll(options.roster))
     StopRefused(options.roster + ": no such roster file");
-  Roster roster = ParseRoster(ReadFileWhole(options.roster, 16 << 20, kRosterFile, "roster"));
+  RosterFile file = ReadRosterFile(ReadFileWhole(options.roster, 16 << 20, kRosterFile, "roster"), options.encoding);
+  if (!file.refusal.empty()) StopRefused(options.roster + ": " + file.refusal);
+  for (const RosterProblem& note : file.notes)
+    Tell("note: " + options.roster + (note.line > 0 ? ":" + std::to_string(note.line) : "") + ": " + note.message);
+  const Roster& roster = file.roster;
   if (roster.problems.empty() && roster.entries.empty()) StopRefused(options.roster + ": the roster names no student");
   if (!roster.problems.empty()) {
     for (const RosterProblem& problem : roster.problems)
