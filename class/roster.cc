@@ -1,6 +1,7 @@
 #include "class/roster.h"
 
 #include <algorithm>
+#include <iterator>
 #include <span>
 #include <utility>
 
@@ -229,11 +230,9 @@ Roster RosterFromTable(const std::vector<CsvRecord>& rows) {
   Columns columns = ColumnsOf(*first, roster);
   if (!roster.problems.empty()) return roster;
   if (columns.names_student()) {
-    std::span<const CsvRecord> below(first + 1, rows.end());
-    std::vector<CsvRecord> filled_rows;
-    for (const CsvRecord& row : below)
-      if (filled(row) > 0) filled_rows.push_back(row);
-    AddRecords(roster, columns, *first, filled_rows);
+    std::vector<CsvRecord> below;
+    std::copy_if(first + 1, rows.end(), std::back_inserter(below), [&](const CsvRecord& row) { return filled(row) > 0; });
+    AddRecords(roster, columns, *first, below);
     return roster;
   }
   if (columns.id >= 0 || columns.password >= 0 || columns.email >= 0) {
