@@ -43,7 +43,7 @@ bool StartsWithNoCase(std::string_view text, std::string_view start) {
 std::string FileSignature(std::string_view start) {
   for (const Signature& signature : kSignatures)
     if (start.starts_with(signature.start)) return std::string(signature.what);
-  if (start.substr(0, 4) == "RIFF" && start.substr(8, 4) == "WEBP") return "a WebP picture";
+  if (start.size() >= 12 && start.starts_with("RIFF") && start.substr(8, 4) == "WEBP") return "a WebP picture";
   std::string_view head = start.substr(0, 1 << 12);
   if (StartsWithNoCase(head, "<!doctype html") || StartsWithNoCase(head, "<html")) return "a web page";
   if (head.starts_with("<?xml") || head.starts_with("<svg"))

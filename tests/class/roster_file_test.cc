@@ -73,6 +73,8 @@ const Case kCases[] = {
      "1: the columns \"name\" and \"Jméno\" say the same"},
     {"a picture", kPng, false, std::nullopt, {}, "a PNG picture, not a roster; give a CSV file"},
     {"a PDF", "%PDF-1.7\n%\xE2\xE3\xCF\xD3\n", false, std::nullopt, {}, "a PDF document, not a roster"},
+    {"a short file that begins as a picture would (once read past its end)", "RIFF", false, std::nullopt,
+     {{1, "RIFF", "", "", "", ""}}, ""},
     {"text in UTF-16", std::string("\xFF\xFEn\0a\0", 6), false, std::nullopt, {}, "text in UTF-16"},
     {"an .xlsx: the first sheet, cells by reference, rich text, 00123 as shown",
      "roster.xlsx", true, std::nullopt,
