@@ -1,8 +1,10 @@
-/* The floor of a checker run: key and sheet opened and read, the protocol
- * created and its bytes written, with plain system calls and nothing else.
+/* The floor of a checker run: key and sheet opened (a folder in their place
+ * refused) and read, the protocol created without following a link in its
+ * place and its bytes written, with plain system calls and nothing else.
  * The protocol's bytes come from floor_data.h (run_process_bench.sh makes it
  * from a real run). Works in the current folder, as the checker does. */
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include "floor_data.h"
@@ -17,11 +19,17 @@ static void read_once(int fd) {
   if (read(fd, buffer, sizeof buffer) < 0) fail();
 }
 
+static int open_input(const char *path) {
+  int fd = open(path, O_RDONLY | O_CLOEXEC);
+  struct stat info;
+  if (fd < 0 || fstat(fd, &info) != 0 || S_ISDIR(info.st_mode)) fail();
+  return fd;
+}
+
 int main(void) {
-  int key = open("zorbi_u.dat", O_RDONLY);
-  int sheet = open("zorbi_s.txt", O_RDONLY);
-  if (key < 0 || sheet < 0) fail();
-  int protocol = open("zorbi_p.txt", O_WRONLY | O_CREAT | O_TRUNC, 0666);
+  int key = open_input("zorbi_u.dat");
+  int sheet = open_input("zorbi_s.txt");
+  int protocol = open("zorbi_p.txt", O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, 0666);
   if (protocol < 0) fail();
   read_once(key);
   read_once(sheet);

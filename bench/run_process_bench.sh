@@ -1,13 +1,16 @@
 #!/usr/bin/env bash
 # Whole-process cost of zorbi-gen and zorbi-check against their floors: small C
-# programs of ours that open the same files and write the same bytes with
-# plain system calls (floor_gen.c, floor_check.c). Prints the time ratio
-# (hyperfine, mean of many runs) and the peak-memory ratio (max RSS from
-# /usr/bin/time) of each program to its floor.
+# programs of ours that write the same bytes with the same guarantees (the
+# collections locked and on the disk before their close) and nothing more
+# (floor_gen.c, floor_check.c). Program and floor are timed interleaved in one
+# run (interleave.c: A B A B ..., the ratio of the medians), and their peak
+# memory is the largest ru_maxrss of those runs.
 #   bench/run_process_bench.sh            (BUILD_DIR defaults to build-bench)
 # The programs are linked statically (ZORBI_STATIC_PROGRAMS), and so are the
 # floors, so that both pay the same start-up. To compare dynamic builds:
 #   STATIC_PROGRAMS=OFF FLOOR_LINK_FLAGS= BUILD_DIR=build-bench-dynamic bench/run_process_bench.sh
+# WORK_DIR (the system's temporary folder by default) is where the files are
+# written; WORK_DIR=/dev/shm leaves the disk out.
 # Targets: time at most 1.25x the floor, peak memory at most 1.5x.
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -15,9 +18,20 @@ root=$PWD
 build_dir=${BUILD_DIR:-build-bench}
 runs=${RUNS:-300}
 
-if ! command -v hyperfine >/dev/null; then
-  echo "run_process_bench.sh: needs hyperfine (Debian package hyperfine: apt-get install hyperfine)" >&2
-  exit 1
+# What the script needs beyond the build's own tools: a C compiler with the
+# static C library, and xxd. On Debian, apt-get installs what is missing.
+need=()
+command -v cc >/dev/null || need+=(gcc libc6-dev)
+command -v xxd >/dev/null || need+=(xxd)
+command -v cmake >/dev/null || need+=(cmake)
+command -v ninja >/dev/null || need+=(ninja-build)
+if ((${#need[@]})); then
+  if command -v apt-get >/dev/null && [ "$(id -u)" = 0 ]; then
+    apt-get install -y --no-install-recommends "${need[@]}" >/dev/null
+  else
+    echo "run_process_bench.sh: needs ${need[*]} (Debian packages)" >&2
+    exit 1
+  fi
 fi
 
 cmake -S . -B "$build_dir" -G Ninja -DZORBI_TESTS=OFF -DZORBI_BENCH=OFF \
@@ -27,8 +41,9 @@ gen=$root/$build_dir/generator/zorbi-gen
 check=$root/$build_dir/checker/zorbi-check
 password=${PASSWORD:-heslo}
 
-work=$(mktemp -d)
+work=$(mktemp -d -p "${WORK_DIR:-${TMPDIR:-/tmp}}")
 trap 'rm -rf "$work"' EXIT
+cc -O2 -Wall -Wextra -static bench/interleave.c -o "$work/interleave"
 mkdir "$work/real" "$work/floor" "$work/data"
 cp templates/zorbi_z?.txt "$work/real/"
 cp templates/zorbi_z?.txt "$work/floor/"
@@ -65,40 +80,14 @@ done
 (cd "$work/floor/check" && "$work/floor_check")
 cmp "$work/real/check/zorbi_p.txt" "$work/floor/check/zorbi_p.txt"
 
-# 3. Time: the appended files are removed before each run, so every run
-# writes the same bytes.
+# 3. Time and peak memory, program and floor interleaved. The appended files
+# are removed before each run, so every run writes the same bytes.
 reset='rm -f zorbi_z.txt zorbi_v.dat'
-(cd "$work/real" && hyperfine -N --warmup 20 --runs "$runs" --prepare "$reset" \
-  --export-csv "$work/gen.csv" "$gen $password" >/dev/null)
-(cd "$work/floor" && hyperfine -N --warmup 20 --runs "$runs" --prepare "$reset" \
-  --export-csv "$work/floor_gen.csv" "$work/floor_gen $template" >/dev/null)
-(cd "$work/real/check" && hyperfine -N --warmup 20 --runs "$runs" \
-  --export-csv "$work/check.csv" "$check" >/dev/null)
-(cd "$work/floor/check" && hyperfine -N --warmup 20 --runs "$runs" \
-  --export-csv "$work/floor_check.csv" "$work/floor_check" >/dev/null)
-mean() { awk -F, 'NR == 2 { printf "%.1f", $2 * 1e6 }' "$1"; }  # microseconds
-
-# 4. Peak memory: the largest max RSS (KiB) of 20 runs.
-peak() {
-  local folder=$1
-  shift
-  local best=0
-  for _ in $(seq 20); do
-    rm -f "$folder/zorbi_z.txt" "$folder/zorbi_v.dat"
-    local kib
-    kib=$(cd "$folder" && /usr/bin/time -f %M "$@" 2>&1 >/dev/null | tail -1)
-    ((kib > best)) && best=$kib
-  done
-  echo "$best"
-}
-
-report() {
-  local name=$1 t_prog=$2 t_floor=$3 m_prog=$4 m_floor=$5
-  awk -v n="$name" -v tp="$t_prog" -v tf="$t_floor" -v mp="$m_prog" -v mf="$m_floor" 'BEGIN {
-    printf "%-12s time %8.1f us vs floor %8.1f us: %.2fx (target 1.25x)   peak RSS %6d KiB vs %6d KiB: %.2fx (target 1.5x)\n",
-      n, tp, tf, tp / tf, mp, mf, mp / mf }'
-}
-report zorbi-gen "$(mean "$work/gen.csv")" "$(mean "$work/floor_gen.csv")" \
-  "$(peak "$work/real" "$gen" "$password")" "$(peak "$work/floor" "$work/floor_gen" "$template")"
-report zorbi-check "$(mean "$work/check.csv")" "$(mean "$work/floor_check.csv")" \
-  "$(peak "$work/real/check" "$check")" "$(peak "$work/floor/check" "$work/floor_check")"
+echo "zorbi-gen against its floor (target: time 1.25x, peak memory 1.5x)"
+"$work/interleave" "$runs" 20 \
+  zorbi-gen "$work/real" "$reset" "$gen" "$password" -- \
+  floor "$work/floor" "$reset" "$work/floor_gen" "$template"
+echo "zorbi-check against its floor (target: time 1.25x, peak memory 1.5x)"
+"$work/interleave" "$runs" 20 \
+  zorbi-check "$work/real/check" "" "$check" -- \
+  floor "$work/floor/check" "" "$work/floor_check"

@@ -58,4 +58,11 @@ void StopWithFileError(int code, FailureSite site, const std::string& path, cons
   ::_exit(code);
 }
 
+void NoteOnFile(const std::string& path, const std::string& note) {
+  std::string line;
+  if (!Context().program.empty()) line = Context().program + ": ";
+  line += path + ": " + note + "\n";
+  WriteAll(STDERR_FILENO, line);  // a lost standard error leaves the run as it is
+}
+
 }  // namespace zorbi

@@ -15,6 +15,9 @@ struct FailureSite {
   uint16_t offset;
 };
 
+// The segment of standard output, the same in every program.
+inline constexpr uint16_t kStandardOutputSegment = 0x002A;
+
 // Failure codes shared by both programs.
 enum FailureCode : int {
   kFileNotFound = 2,
@@ -52,5 +55,9 @@ void SetStopContext(StopContext context);
 // slash (so the path ran into the folder's name), and a command line of more
 // than four words (a password with a blank in it is split at the blank).
 [[noreturn]] void StopWithFileError(int code, FailureSite site, const std::string& path, const std::string& cause);
+
+// A line on standard error about the file `path` in the form of the line
+// above, for a run that goes on: <program>: <path>: <note>
+void NoteOnFile(const std::string& path, const std::string& note);
 
 }  // namespace zorbi

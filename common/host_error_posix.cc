@@ -36,7 +36,10 @@ constexpr HostErrorRow kHostErrors[] = {
     {ENODEV, kDriveNotReady},
     {ENOMEDIUM, kDriveNotReady},
     {EIO, kGeneralFailure},
-    {kErrorSymbolicLink, kAccessDenied},  // a symbolic link refused in the place of a file
+    {kErrorSymbolicLink, kAccessDenied},    // a symbolic link refused in the place of a file
+    {kErrorNotRegularFile, kAccessDenied},  // a FIFO, a device or a folder where a file is to be
+    {kErrorHardLink, kAccessDenied},        // a file of several names refused for writing
+    {kErrorInterrupted, kUserInterrupt},    // an interrupt ended a wait
 };
 
 // The directory part of `path` (everything up to its last slash), or "" when

@@ -36,6 +36,9 @@ constexpr HostErrorRow kHostErrors[] = {
     {ERROR_LOCK_VIOLATION, kAccessDenied},
     {ERROR_CANT_ACCESS_FILE, kAccessDenied},
     {kErrorSymbolicLink, kAccessDenied},            // a symbolic link refused in the place of a file
+    {kErrorNotRegularFile, kAccessDenied},          // a FIFO, a device or a folder where a file is to be
+    {kErrorHardLink, kAccessDenied},                // a file of several names refused for writing
+    {kErrorInterrupted, kUserInterrupt},            // an interrupt ended a wait
     {ERROR_DISK_FULL, kDiskWriteError},
     {ERROR_HANDLE_DISK_FULL, kDiskWriteError},
     {kErrorDiskQuotaExceeded, kDiskWriteError},

@@ -1,25 +1,36 @@
 #include "common/information_option.h"
 
-#include <unistd.h>
-
 #include <string>
 
+#include "common/failure_stop.h"
+#include "common/platform.h"
+#include "common/text_file.h"
 #include "common/version.h"
-#include "common/write_all.h"
 
 namespace zorbi {
 
 bool PrintInformationIfAsked(const CommandLine& command_line, std::string_view program, std::string_view usage) {
   const std::string first = command_line.Argument(1);
   if (first == "--help") {
-    WriteAll(STDOUT_FILENO, usage);
+    WriteInformation(program, usage);
     return true;
   }
   if (first == "--version") {
-    WriteAll(STDOUT_FILENO, VersionLine(program));
+    WriteInformation(program, VersionLine(program));
     return true;
   }
   return false;
+}
+
+void WriteInformation(std::string_view program, std::string_view text) {
+  HostFile output;
+  int error = StandardOutput(&output);
+  if (error == 0) error = WriteToFile(output, text.data(), text.size());
+  if (error == 0) return;
+  // Asked before the program's own context is set.
+  SetStopContext({std::string(program), {}, false});
+  StopWithFileError(FailureCodeForHostError(error, "standard output"), {kStandardOutputSegment, kOpWriteLine},
+                    "standard output", HostErrorText(error));
 }
 
 std::string VersionLine(std::string_view program) { return std::string(program) + " " + kVersion + "\n"; }

@@ -39,8 +39,10 @@ int OpenFileForReadingRefusingLink(const std::string& path, HostFile* file);
 // Creates the file for writing; an existing file of that name is emptied.
 int CreateFileForWriting(const std::string& path, HostFile* file);
 // As CreateFileForWriting, except that a symbolic link in the place of the
-// file is refused with kErrorSymbolicLink and whatever it points to stays as
-// it is.
+// file is refused with kErrorSymbolicLink, a file of more than one name with
+// kErrorHardLink and anything but a regular file (a FIFO, a device, a
+// folder) with kErrorNotRegularFile, without blocking: whatever it is stays
+// as it was.
 int CreateFileRefusingLink(const std::string& path, HostFile* file);
 // Opens an existing file for reading and writing at its start, or creates it
 // empty when it is missing; an existing file is never emptied, and one that
@@ -51,7 +53,11 @@ int CreateFileRefusingLink(const std::string& path, HostFile* file);
 // folders pass on to their server; with POSIX record locks, closing any
 // other handle of the same file in the same process would end it, so a
 // program opens each such file once at a time.)
-int OpenFileForAppending(const std::string& path, HostFile* file);
+//
+// When another run holds the lock for more than a moment, `on_wait` (may be
+// empty) is called once as by LockFile, and the wait goes on.
+int OpenFileForAppending(const std::string& path, HostFile* file,
+                         const std::function<void(std::uint64_t holder)>& on_wait = {});
 
 // Gives the closed file `from` the name `to` in one step, replacing a file
 // of that name: a reader finds either the old file or the new one, whole.
@@ -92,9 +98,15 @@ PathStatus StatusOfPath(const std::string& path);
 // closed, so that no file a program opens takes their place (a failure line
 // must never land in a file). Called first thing by every program.
 void EnsureStandardStreams();
+// Standard output as a file of the host, for WriteToFile: 0, or the host's
+// error for a standard output that was closed when EnsureStandardStreams
+// ran (the null device now stands in its place, and what is written there
+// is lost).
+int StandardOutput(HostFile* file);
 
 // The host's error number in words, as the host says it ("No such file or
-// directory"); for kErrorSymbolicLink a sentence of our own.
+// directory"); for the errors of our own above (kErrorSymbolicLink and its
+// kin) a sentence of our own.
 std::string HostErrorText(int error);
 
 // The failure code for a failed operation on `path` with the host's error
@@ -108,10 +120,14 @@ int FailureCodeForHostError(int error, const std::string& path);
 // folders. Such a file is opened as what it claims to be or not at all: a
 // regular file, reached through no symbolic link at its end, never blocking
 // on a FIFO or a device. These calls return 0 or the host's error number
-// as the calls above; the two errors below are no host error numbers.
+// as the calls above; the errors of our own (kErrorSymbolicLink, those below)
+// are no host error numbers.
 
 // The error when the path names no regular file (a FIFO, a device, a folder).
 inline constexpr int kErrorNotRegularFile = -2;
+// The error when a file to be written has more than one name (a hard link):
+// writing it would change the file under its other names too.
+inline constexpr int kErrorHardLink = -3;
 
 // Which file an open file is: equal for two names of one file (hard links),
 // different for two files. `links` is the file's number of names.
@@ -139,10 +155,12 @@ int CloseFolder(HostFolder folder);
 // reading when it is a regular file: a symbolic link is refused with
 // kErrorSymbolicLink, a FIFO, device or folder with kErrorNotRegularFile,
 // and the opening never blocks. `identity` (may be null) receives which
-// file it is.
+// file it is. Unlike the openings above, a refused or failed opening leaves
+// nothing open (`*file` is kNoFile): the caller leaves the file out and goes on.
 int OpenRegularFileForReading(HostFolder folder, const std::string& name, HostFile* file, FileIdentity* identity);
 // Creates the new file `name` in `folder` for writing; an existing file or
-// link of that name is an error (EEXIST), nothing is followed.
+// link of that name is an error (EEXIST on POSIX, ERROR_FILE_EXISTS on
+// Windows), nothing is followed. A failure leaves nothing open.
 int CreateNewFile(HostFolder folder, const std::string& name, HostFile* file);
 // Renames `from` to `to`, both in `folder`, in one step, replacing a file
 // of that name (as RenameFileOver).
@@ -158,25 +176,37 @@ struct FolderEntry {
   std::string name;
   PathKind kind = PathKind::kMissing;
 };
-// The entries of `path` (without "." and ".."), in no particular order.
+// The entries of `path` (without "." and ".."), in no particular order. A
+// symbolic link at the end of `path` is followed: the path is as named.
 int ListFolder(const std::string& path, std::vector<FolderEntry>* entries);
+// The entries of a folder held open.
+int ListFolder(HostFolder folder, std::vector<FolderEntry>* entries);
 
 // The process's id, for names of files that no other run uses.
 std::uint64_t ProcessId();
 
-// A lock on an open file: shared for readers, exclusive for writers, held
-// until UnlockFile or the close. When another program holds it, `on_wait`
-// is called once with that program's process id (0 when the host does not
-// tell), and the lock is then waited for. The lock is the host's record lock
-// (fcntl, LockFileEx), which belongs to the process: within one process a
-// caller keeps its own lock in front of it.
+// A lock on the whole of an open file: shared for readers, exclusive for
+// writers, held until UnlockFile or the close. When another program holds it
+// for more than a moment (kLockPatience), `on_wait` (may be empty) is called
+// once with that program's process id (0 when the host does not tell), and
+// the lock is then waited for as long as it takes. The lock is the host's
+// record lock (fcntl, LockFileEx), which belongs to the process: within one
+// process a caller keeps its own lock in front of it, and one thread at a
+// time waits. After DeferInterrupts, an interrupt ends the wait: the outcome
+// is then kErrorInterrupted, and the caller ends its run without relying on
+// the lock (which, granted in the same instant, goes with the close).
 enum class LockMode { kShared, kExclusive };
+inline constexpr std::chrono::milliseconds kLockPatience{1000};
+inline constexpr int kErrorInterrupted = -4;
 int LockFile(HostFile file, LockMode mode, const std::function<void(std::uint64_t holder)>& on_wait);
 int UnlockFile(HostFile file);
 
 // Interrupts (SIGINT, SIGTERM, SIGHUP; Ctrl-C, Ctrl-Break and the console's
 // close on Windows) no longer end the program at once from here on: they
-// are noted, and the program asks InterruptRequested at its safe points.
+// are noted, and the program asks InterruptRequested at its safe points. An
+// interrupt that the caller of the program ignores (nohup) stays ignored.
+// While the raw keyboard or the picture's terminal is up, their own
+// handling of the signals stands in for this one.
 void DeferInterrupts();
 bool InterruptRequested();
 
@@ -204,8 +234,10 @@ InputOutcome ReadInputByte(int fd, char& byte);
 //
 // The modes are put back on every way out: by Restore and the destructor;
 // an interrupt that comes from outside (SIGINT, Ctrl-Break) does what
-// EndInterrupted does; any other ending signal puts them back and ends the
-// program as it would have. One keyboard at a time.
+// EndInterrupted does; a hang-up (SIGHUP, the console closed) puts them back
+// and ends the program with kUserInterrupt, without the echo; any other
+// ending signal puts them back and ends the program as it would have. One
+// keyboard at a time.
 class RawKeyboard {
  public:
   // `interrupt_echo` is written to `screen` when the program ends by an

@@ -1,9 +1,12 @@
 // The host's services on POSIX systems (Linux, the BSDs, macOS).
 #include "common/platform.h"
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <langinfo.h>
 #include <poll.h>
+#include <pthread.h>
+#include <setjmp.h>
 #include <signal.h>
 #include <sys/random.h>
 #include <sys/stat.h>
@@ -13,6 +16,7 @@
 #include <malloc.h>
 #endif
 
+#include <atomic>
 #include <cerrno>
 #include <clocale>
 #include <cstddef>
@@ -44,6 +48,16 @@ int OpenRetrying(const std::string& path, int flags, HostFile* file) {
   return fd < 0 ? errno : 0;
 }
 
+// Takes back the O_NONBLOCK of an opening that was not to block: reads and
+// writes of a regular file wait for the disk as usual.
+int ClearNonBlocking(HostFile file) {
+  const int flags = ::fcntl(Descriptor(file), F_GETFL);
+  if (flags < 0) return errno;
+  return ::fcntl(Descriptor(file), F_SETFL, flags & ~O_NONBLOCK) == 0 ? 0 : errno;
+}
+
+int WaitForLock(HostFile file, LockMode mode, const std::function<void(std::uint64_t holder)>& on_wait);
+
 }  // namespace
 
 int OpenFileForReading(const std::string& path, HostFile* file) {
@@ -72,17 +86,41 @@ int CreateFileForWriting(const std::string& path, HostFile* file) {
 }
 
 int CreateFileRefusingLink(const std::string& path, HostFile* file) {
-  int error = OpenRetrying(path, O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW, file);
+  // What is in the file's place is looked at before anything is opened, so
+  // that no FIFO or device is opened at all; the opening then checks again
+  // what it got, and empties the file only once it is known to be a regular
+  // file of one name.
+  struct stat before;
+  if (::lstat(path.c_str(), &before) == 0) {
+    if (S_ISLNK(before.st_mode)) return *file = kNoFile, kErrorSymbolicLink;
+    if (!S_ISREG(before.st_mode) && !S_ISDIR(before.st_mode)) return *file = kNoFile, kErrorNotRegularFile;
+  }
+  int error = OpenRetrying(path, O_WRONLY | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY, file);
   // The host says ELOOP both for a link at the end of the path and for a
   // loop of links before it; only the first is a link in the file's place.
-  if (error == ELOOP) {
+  // A FIFO put there since the look says ENXIO when nobody reads it.
+  if (error == ELOOP || error == ENXIO) {
     struct stat info;
-    if (::lstat(path.c_str(), &info) == 0 && S_ISLNK(info.st_mode)) return kErrorSymbolicLink;
+    if (::lstat(path.c_str(), &info) == 0) {
+      if (S_ISLNK(info.st_mode)) return kErrorSymbolicLink;
+      if (!S_ISREG(info.st_mode)) return kErrorNotRegularFile;
+    }
   }
-  return error;
+  if (error != 0) return error;
+  struct stat info;
+  if (::fstat(Descriptor(*file), &info) != 0) return errno;
+  // A refused file is closed: the caller may go on without it.
+  if (!S_ISREG(info.st_mode) || info.st_nlink > 1) {
+    ::close(Descriptor(*file));
+    *file = kNoFile;
+    return S_ISREG(info.st_mode) ? kErrorHardLink : kErrorNotRegularFile;
+  }
+  if (::ftruncate(Descriptor(*file), 0) != 0) return errno;
+  return ClearNonBlocking(*file);
 }
 
-int OpenFileForAppending(const std::string& path, HostFile* file) {
+int OpenFileForAppending(const std::string& path, HostFile* file,
+                         const std::function<void(std::uint64_t holder)>& on_wait) {
   // An existing file is opened as it is; only a missing one is created, and
   // without O_TRUNC, so a file another run has just made keeps its content.
   // A file that exists but would not open (a fault of the device, a file
@@ -92,15 +130,7 @@ int OpenFileForAppending(const std::string& path, HostFile* file) {
   if (error != 0) return error;
   // A write lock on the whole file, waited for, held until the close. It is
   // a record lock of fcntl, which network file systems pass on to the server.
-  struct flock lock {};
-  lock.l_type = F_WRLCK;
-  lock.l_whence = SEEK_SET;
-  lock.l_start = 0;
-  lock.l_len = 0;  // to the end, however far the file grows
-  while (::fcntl(Descriptor(*file), F_SETLKW, &lock) != 0) {
-    if (errno != EINTR) return errno;
-  }
-  return 0;
+  return WaitForLock(*file, LockMode::kExclusive, on_wait);
 }
 
 int RenameFileOver(const std::string& from, const std::string& to) {
@@ -198,9 +228,14 @@ PathStatus StatusOfPath(const std::string& path) {
   return {PathKind::kOther, 0};
 }
 
+namespace {
+bool standard_output_closed = false;
+}  // namespace
+
 void EnsureStandardStreams() {
   for (int fd = STDIN_FILENO; fd <= STDERR_FILENO; ++fd) {
     if (::fcntl(fd, F_GETFD) >= 0 || errno != EBADF) continue;
+    if (fd == STDOUT_FILENO) standard_output_closed = true;
     // The lowest free number is taken, so it is `fd` itself: those below are open.
     int null_device = ::open("/dev/null", fd == STDIN_FILENO ? O_RDONLY : O_WRONLY);
     if (null_device >= 0 && null_device != fd) {
@@ -210,10 +245,331 @@ void EnsureStandardStreams() {
   }
 }
 
-std::string HostErrorText(int error) {
-  if (error == kErrorSymbolicLink) return "a symbolic link; nothing is written through it";
-  return std::strerror(error);
+int StandardOutput(HostFile* file) {
+  *file = standard_output_closed ? kNoFile : STDOUT_FILENO;
+  return standard_output_closed ? EBADF : 0;
 }
+
+std::string HostErrorText(int error) {
+  switch (error) {
+    case kErrorSymbolicLink: return "a symbolic link; nothing is written through it";
+    case kErrorNotRegularFile: return "no regular file (a FIFO, a device or a folder); not opened";
+    case kErrorHardLink: return "a file of more than one name (a hard link); nothing is written through it";
+    case kErrorInterrupted: return "interrupted";
+    default: return std::strerror(error);
+  }
+}
+
+// ---- Files that someone else may have put there, and the class's store ----
+
+namespace {
+
+int FolderDescriptor(HostFolder folder) { return folder == kNoFolder ? AT_FDCWD : static_cast<int>(folder); }
+
+int OpenAtRetrying(HostFolder folder, const std::string& name, int flags, int* fd) {
+  do {
+    *fd = ::openat(FolderDescriptor(folder), name.c_str(), flags | O_CLOEXEC, kNewFileMode);
+  } while (*fd < 0 && errno == EINTR);
+  return *fd < 0 ? errno : 0;
+}
+
+// What `name` of `folder` is, a symbolic link at its end not followed.
+int StatusAt(HostFolder folder, const std::string& name, struct stat* info) {
+  return ::fstatat(FolderDescriptor(folder), name.c_str(), info, AT_SYMLINK_NOFOLLOW) == 0 ? 0 : errno;
+}
+
+PathKind KindOfMode(mode_t mode) {
+  if (S_ISREG(mode)) return PathKind::kRegular;
+  if (S_ISDIR(mode)) return PathKind::kFolder;
+  if (S_ISLNK(mode)) return PathKind::kSymbolicLink;
+  return PathKind::kOther;
+}
+
+FileIdentity IdentityOfStatus(const struct stat& info) {
+  return {static_cast<std::uint64_t>(info.st_dev), static_cast<std::uint64_t>(info.st_ino),
+          static_cast<std::uint32_t>(info.st_nlink)};
+}
+
+}  // namespace
+
+int IdentityOfFile(HostFile file, FileIdentity* identity) {
+  struct stat info;
+  if (::fstat(Descriptor(file), &info) != 0) return errno;
+  *identity = IdentityOfStatus(info);
+  return 0;
+}
+
+int OpenFolder(const std::string& path, HostFolder* folder) {
+  *folder = kNoFolder;
+  int fd;
+  const int error = OpenAtRetrying(kNoFolder, path, O_RDONLY | O_DIRECTORY | O_NOFOLLOW, &fd);
+  if (error == ELOOP || error == ENOTDIR || error == EMLINK) {
+    // Either the end of the path is no folder, or a part before it is none.
+    struct stat info;
+    if (StatusAt(kNoFolder, path, &info) == 0) {
+      if (S_ISLNK(info.st_mode)) return kErrorSymbolicLink;
+      if (!S_ISDIR(info.st_mode)) return kErrorNotRegularFile;
+    }
+  }
+  if (error != 0) return error;
+  *folder = fd;
+  return 0;
+}
+
+int CloseFolder(HostFolder folder) {
+  if (::close(static_cast<int>(folder)) != 0 && errno != EINTR) return errno;
+  return 0;
+}
+
+int OpenRegularFileForReading(HostFolder folder, const std::string& name, HostFile* file, FileIdentity* identity) {
+  *file = kNoFile;
+  // Looked at first, so that a FIFO or a device is not even opened (opening
+  // one may do something: wake a writer, take a terminal, rewind a tape).
+  struct stat info;
+  if (int error = StatusAt(folder, name, &info)) return error;
+  if (S_ISLNK(info.st_mode)) return kErrorSymbolicLink;
+  if (!S_ISREG(info.st_mode)) return kErrorNotRegularFile;
+  // What was looked at may have been swapped since: the opening follows no
+  // link and does not wait for a FIFO's writer, and what it opened is
+  // looked at again.
+  int fd;
+  int error = OpenAtRetrying(folder, name, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY, &fd);
+  if (error == ELOOP || error == EMLINK) {
+    if (StatusAt(folder, name, &info) == 0 && S_ISLNK(info.st_mode)) return kErrorSymbolicLink;
+  }
+  if (error != 0) return error;
+  error = ::fstat(fd, &info) != 0 ? errno : 0;
+  if (error == 0 && !S_ISREG(info.st_mode)) error = kErrorNotRegularFile;
+  if (error == 0) error = ClearNonBlocking(fd);
+  if (error != 0) {
+    ::close(fd);
+    return error;
+  }
+  if (identity != nullptr) *identity = IdentityOfStatus(info);
+  *file = fd;
+  return 0;
+}
+
+int CreateNewFile(HostFolder folder, const std::string& name, HostFile* file) {
+  // O_EXCL follows no link at the end of the name: a link there is EEXIST.
+  int fd;
+  const int error = OpenAtRetrying(folder, name, O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_NOCTTY, &fd);
+  *file = error == 0 ? fd : kNoFile;
+  return error;
+}
+
+int RenameInFolder(HostFolder folder, const std::string& from, const std::string& to) {
+  const int at = FolderDescriptor(folder);
+  return ::renameat(at, from.c_str(), at, to.c_str()) == 0 ? 0 : errno;
+}
+
+int RemoveFile(HostFolder folder, const std::string& name) {
+  if (::unlinkat(FolderDescriptor(folder), name.c_str(), 0) == 0 || errno == ENOENT) return 0;
+  return errno;
+}
+
+int MakeFolder(HostFolder folder, const std::string& name) {
+  if (::mkdirat(FolderDescriptor(folder), name.c_str(), 0777) == 0) return 0;
+  const int error = errno;
+  struct stat info;
+  if (error == EEXIST && StatusAt(folder, name, &info) == 0 && S_ISDIR(info.st_mode)) return 0;
+  return error;
+}
+
+namespace {
+
+// Reads the folder open at `fd`, which it closes.
+int ListOpenFolder(int fd, std::vector<FolderEntry>* entries) {
+  entries->clear();
+  DIR* listing = ::fdopendir(fd);
+  if (listing == nullptr) {
+    const int error = errno;
+    ::close(fd);
+    return error;
+  }
+  int error = 0;
+  for (;;) {
+    errno = 0;
+    const dirent* entry = ::readdir(listing);
+    if (entry == nullptr) {
+      error = errno;
+      break;
+    }
+    const std::string name = entry->d_name;
+    if (name == "." || name == "..") continue;
+    PathKind kind = PathKind::kOther;
+    switch (entry->d_type) {
+      case DT_REG: kind = PathKind::kRegular; break;
+      case DT_DIR: kind = PathKind::kFolder; break;
+      case DT_LNK: kind = PathKind::kSymbolicLink; break;
+      case DT_UNKNOWN: {
+        // Some file systems do not say; the entry itself is asked.
+        struct stat info;
+        if (::fstatat(::dirfd(listing), entry->d_name, &info, AT_SYMLINK_NOFOLLOW) != 0) {
+          if (errno == ENOENT) continue;  // gone since the listing saw it
+          kind = PathKind::kOther;
+        } else {
+          kind = KindOfMode(info.st_mode);
+        }
+        break;
+      }
+      default: break;
+    }
+    entries->push_back({name, kind});
+  }
+  ::closedir(listing);
+  return error;
+}
+
+}  // namespace
+
+int ListFolder(const std::string& path, std::vector<FolderEntry>* entries) {
+  int fd;
+  if (int error = OpenAtRetrying(kNoFolder, path, O_RDONLY | O_DIRECTORY, &fd)) return entries->clear(), error;
+  return ListOpenFolder(fd, entries);
+}
+
+int ListFolder(HostFolder folder, std::vector<FolderEntry>* entries) {
+  // A descriptor of its own, for the listing's own position and its close.
+  int fd;
+  if (int error = OpenAtRetrying(folder, ".", O_RDONLY | O_DIRECTORY, &fd)) return entries->clear(), error;
+  return ListOpenFolder(fd, entries);
+}
+
+std::uint64_t ProcessId() { return static_cast<std::uint64_t>(::getpid()); }
+
+// ---- Locks and deferred interrupts ----
+//
+// An interrupt must end a run that waits for a lock. The handler notes it;
+// a wait that is under way is left by a jump out of the handler, since a
+// signal that arrives between the look at the note and the blocking call
+// would otherwise find the call not yet begun and be lost. Only plain
+// system calls lie inside the jump's reach. In a program of several
+// threads the signal may reach another thread: the handler passes it on to
+// the one that waits.
+
+namespace {
+
+volatile sig_atomic_t interrupt_requested = 0;
+volatile sig_atomic_t interrupts_deferred = 0;
+
+struct LockWait {
+  sigjmp_buf jump;
+  volatile sig_atomic_t armed = 0;
+};
+thread_local LockWait lock_wait;
+// The thread that waits for a lock, for a handler that runs on another one.
+std::atomic<bool> lock_waiter_known{false};
+pthread_t lock_waiter;
+
+void OnDeferredInterrupt(int signal_number) {
+  interrupt_requested = 1;
+  if (lock_wait.armed != 0) {
+    lock_wait.armed = 0;
+    siglongjmp(lock_wait.jump, 1);
+  }
+  const int saved_errno = errno;
+  if (lock_waiter_known.load()) ::pthread_kill(lock_waiter, signal_number);
+  errno = saved_errno;
+}
+
+constexpr int kDeferredSignals[] = {SIGINT, SIGTERM, SIGHUP};
+
+struct flock WholeFileLock(short type) {
+  struct flock lock {};
+  lock.l_type = type;
+  lock.l_whence = SEEK_SET;
+  lock.l_start = 0;
+  lock.l_len = 0;  // to the end, however far the file grows
+  return lock;
+}
+
+bool IsBusy(int error) { return error == EAGAIN || error == EACCES; }
+
+// Tries the lock until it is had, `deadline` has passed (EAGAIN) or an
+// interrupt was requested; with no deadline given, waits as long as it
+// takes. The tries until the deadline are 1 ms apart: a lock held for a
+// moment is had as soon as it is free, as when the host wakes a waiter.
+// Plain system calls only: a deferred interrupt may jump out of it.
+using Deadline = std::chrono::steady_clock::time_point;
+
+int TryLockFor(int fd, struct flock lock, const Deadline* deadline) {
+  constexpr timespec kPause{0, 1000000};
+  for (;;) {
+    if (interrupt_requested != 0 && interrupts_deferred != 0) return kErrorInterrupted;
+    if (deadline == nullptr) {
+      if (::fcntl(fd, F_SETLKW, &lock) == 0) return 0;
+      if (errno != EINTR) return errno;
+      continue;
+    }
+    if (::fcntl(fd, F_SETLK, &lock) == 0) return 0;
+    if (errno == EINTR) continue;
+    if (!IsBusy(errno)) return errno;
+    if (std::chrono::steady_clock::now() >= *deadline) return EAGAIN;
+    ::nanosleep(&kPause, nullptr);  // a signal cuts it short; the next round decides
+  }
+}
+
+// TryLockFor with the jump of a deferred interrupt armed around it.
+int TryLockInterruptibly(int fd, struct flock lock, const Deadline* deadline) {
+  lock_waiter = ::pthread_self();
+  lock_waiter_known.store(true);
+  int error;
+  if (sigsetjmp(lock_wait.jump, 1) != 0) {
+    error = kErrorInterrupted;
+  } else {
+    lock_wait.armed = 1;
+    error = TryLockFor(fd, lock, deadline);
+    lock_wait.armed = 0;
+  }
+  lock_waiter_known.store(false);
+  return error;
+}
+
+// The process that holds a lock in the way of `lock`; 0 when none does any
+// more or the host does not say.
+std::uint64_t LockHolder(int fd, struct flock lock) {
+  if (::fcntl(fd, F_GETLK, &lock) != 0 || lock.l_type == F_UNLCK || lock.l_pid <= 0) return 0;
+  return static_cast<std::uint64_t>(lock.l_pid);
+}
+
+int WaitForLock(HostFile file, LockMode mode, const std::function<void(std::uint64_t holder)>& on_wait) {
+  const int fd = Descriptor(file);
+  const struct flock lock = WholeFileLock(mode == LockMode::kShared ? F_RDLCK : F_WRLCK);
+  const Deadline patience_ends = std::chrono::steady_clock::now() + kLockPatience;
+  int error = TryLockInterruptibly(fd, lock, &patience_ends);
+  if (error != EAGAIN) return error;
+  if (on_wait) on_wait(LockHolder(fd, lock));
+  return TryLockInterruptibly(fd, lock, nullptr);
+}
+
+}  // namespace
+
+int LockFile(HostFile file, LockMode mode, const std::function<void(std::uint64_t holder)>& on_wait) {
+  return WaitForLock(file, mode, on_wait);
+}
+
+int UnlockFile(HostFile file) {
+  struct flock lock = WholeFileLock(F_UNLCK);
+  return ::fcntl(Descriptor(file), F_SETLK, &lock) == 0 ? 0 : errno;
+}
+
+void DeferInterrupts() {
+  interrupts_deferred = 1;
+  struct sigaction action {};
+  action.sa_handler = OnDeferredInterrupt;
+  sigemptyset(&action.sa_mask);
+  for (int signal_number : kDeferredSignals) sigaddset(&action.sa_mask, signal_number);
+  // Other blocking calls go on after the note; the lock wait has its jump.
+  action.sa_flags = SA_RESTART;
+  for (int signal_number : kDeferredSignals) {
+    struct sigaction before;
+    ::sigaction(signal_number, nullptr, &before);
+    if (before.sa_handler != SIG_IGN) ::sigaction(signal_number, &action, nullptr);
+  }
+}
+
+bool InterruptRequested() { return interrupt_requested != 0; }
 
 // ---- Console ----
 
@@ -305,6 +661,13 @@ void RestoreKeyboardModes() {
 
 void OnKeyboardInterrupt(int) { EndKeyboardInterrupted(); }
 
+// A hang-up (the terminal closed, or SIGHUP sent) ends the prompt as an
+// interrupt does, with nothing written; there is no screen left to echo on.
+void OnKeyboardHangUp(int) {
+  RestoreKeyboardModes();
+  ::_exit(kUserInterrupt);
+}
+
 // Any other ending signal: restore the terminal, then die of the signal as usual.
 void OnKeyboardEndingSignal(int signal_number) {
   RestoreKeyboardModes();
@@ -315,7 +678,7 @@ void OnKeyboardEndingSignal(int signal_number) {
 constexpr SignalHandler kKeyboardSignals[] = {
     {SIGINT, OnKeyboardInterrupt},
     {SIGTERM, OnKeyboardEndingSignal},
-    {SIGHUP, OnKeyboardEndingSignal},
+    {SIGHUP, OnKeyboardHangUp},
     {SIGQUIT, OnKeyboardEndingSignal},
 };
 SignalHandlers keyboard_handlers;

@@ -246,9 +246,14 @@ PathStatus StatusOfPath(const std::string& path) {
   return std::filesystem::exists(status) ? PathStatus{PathKind::kOther, 0} : PathStatus{};
 }
 
+namespace {
+bool standard_output_closed = false;
+}  // namespace
+
 void EnsureStandardStreams() {
   for (int fd : {0, 1, 2}) {
     if (_get_osfhandle(fd) != -1 && _get_osfhandle(fd) != -2) continue;  // -2: no handle behind it
+    if (fd == 1) standard_output_closed = true;
     int null_device = _open("NUL", fd == 0 ? _O_RDONLY | _O_BINARY : _O_WRONLY | _O_BINARY);
     if (null_device >= 0 && null_device != fd) {
       _dup2(null_device, fd);
@@ -258,8 +263,23 @@ void EnsureStandardStreams() {
   }
 }
 
+int StandardOutput(HostFile* file) {
+  if (standard_output_closed) {
+    *file = kNoFile;
+    return ERROR_INVALID_HANDLE;
+  }
+  *file = reinterpret_cast<HostFile>(HandleOf(1));
+  return 0;
+}
+
 std::string HostErrorText(int error) {
-  if (error == kErrorSymbolicLink) return "a symbolic link; nothing is written through it";
+  switch (error) {
+    case kErrorSymbolicLink: return "a symbolic link; nothing is written through it";
+    case kErrorNotRegularFile: return "no regular file (a FIFO, a device or a folder); not opened";
+    case kErrorHardLink: return "a file of more than one name (a hard link); nothing is written through it";
+    case kErrorInterrupted: return "interrupted";
+    default: break;
+  }
   char* text = nullptr;
   DWORD length = FormatMessageA(FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
                                 nullptr, static_cast<DWORD>(error), 0, reinterpret_cast<char*>(&text), 0, nullptr);

@@ -210,7 +210,14 @@ void TextWriter::OpenAppendOrCreate() {
   used_ = 0;
   // From here to the close the file is locked: the end found now is the end
   // that the entry is written at, whatever other runs do meanwhile.
-  if (int error = OpenFileForAppending(path_, &file_)) Fail(error, kOpAppendOrCreate);
+  // A run that holds the lock for long (stopped, suspended at a terminal)
+  // would otherwise keep this one waiting without a word.
+  const auto say_wait = [this](std::uint64_t holder) {
+    NoteOnFile(path_, "another run holds it" +
+                          (holder != 0 ? " (process " + std::to_string(holder) + ")" : std::string()) +
+                          "; waiting until it lets go");
+  };
+  if (int error = OpenFileForAppending(path_, &file_, say_wait)) Fail(error, kOpAppendOrCreate);
   std::int64_t end;
   if (int error = FileLength(file_, &end)) Fail(error, kOpAppendOrCreate);
   length_at_open_ = end;

@@ -59,11 +59,11 @@ int RunShow(int argc, char** argv) {
   }
   const ShowOptions& options = parsed.options;
   if (options.action == ShowOptions::Action::kHelp) {
-    std::fputs(ShowUsageText().c_str(), stdout);
+    WriteInformation("zorbi-show", ShowUsageText());
     return 0;
   }
   if (options.action == ShowOptions::Action::kVersion) {
-    std::fputs(VersionLine("zorbi-show").c_str(), stdout);
+    WriteInformation("zorbi-show", VersionLine("zorbi-show"));
     return 0;
   }
 

@@ -4,15 +4,20 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <random>
 #include <string_view>
 #include <system_error>
 #include <vector>
 
 #include "common/command_line.h"
+#include "common/line_sink.h"
+#include "common/text_file.h"
 #include "generator/assignment.h"
 #include "generator/assignment_files.h"
 #include "generator/assignment_key.h"
+#include "generator/assignment_sheet.h"
+#include "generator/solution_key.h"
 
 namespace zorbi {
 namespace {
@@ -78,12 +83,79 @@ void AddFile(Sha256& hash, std::string_view name, const std::string& bytes) {
   hash.Update(bytes);
 }
 
-}  // namespace
+// The lines of one file in memory, each ended with CR LF as a TextWriter
+// ends it. Clear keeps the room for the next key's file.
+class MemoryTextFile final : public LineSink {
+ public:
+  void WriteLine(std::string_view text) override {
+    bytes_.append(text);
+    bytes_.append("\r\n");
+  }
+  const std::string& bytes() const { return bytes_; }
+  void Clear() { bytes_.clear(); }
 
-Sha256::Digest DigestKeySpace(const std::string& template_folder,
-                              const std::function<void(uint16_t, const Sha256::Digest&)>& key_digest) {
+ private:
+  std::string bytes_;
+};
+
+// A template read once by the generator's own reader, handed out again line
+// by line for every sheet.
+class HeldTemplate {
+ public:
+  explicit HeldTemplate(const std::vector<std::string>& lines) : lines_(lines) {}
+  bool AtEnd() const { return next_ == lines_.size(); }
+  const std::string& ReadLine() { return lines_[next_++]; }
+
+ private:
+  const std::vector<std::string>& lines_;
+  std::size_t next_ = 0;
+};
+
+std::vector<std::string> ReadTemplateLines(const std::string& path) {
+  TextReader reader(path, kTemplateFile);
+  reader.Open();
+  std::vector<std::string> lines;
+  while (!reader.AtEnd()) lines.push_back(reader.ReadLine());
+  reader.Close();
+  return lines;
+}
+
+constexpr const char* kTemplateNames[] = {"zorbi_z1.txt", "zorbi_z2.txt", "zorbi_z3.txt"};
+
+// The five files of each key from the writers the files get, each into a sink
+// of its own; the templates are read from the disk once.
+void DigestInMemory(const std::string& template_folder,
+                    const std::function<void(uint16_t, const Sha256::Digest&)>& add_key) {
+  std::vector<std::string> templates[3];
+  for (int i = 0; i < 3; ++i) templates[i] = ReadTemplateLines((fs::path(template_folder) / kTemplateNames[i]).string());
+  const CommandLine no_prefixes(std::vector<std::string>{});
+  MemoryTextFile sheet_s, sheet_z, sheet_st, solution_u, solution_v;
+  for (int key = 0; key <= kLargestKey; ++key) {
+    const Assignment a = ComposeAssignment(static_cast<uint16_t>(key), no_prefixes);
+    const std::vector<std::string>& template_lines = templates[static_cast<int>(a.variant) - 1];
+    for (MemoryTextFile* sheet : {&sheet_s, &sheet_z, &sheet_st}) {
+      sheet->Clear();
+      HeldTemplate template_text(template_lines);
+      WriteSheetLines(*sheet, template_text, std::nullopt, a.variant, a.inputs, a.results);
+    }
+    for (MemoryTextFile* key_file : {&solution_u, &solution_v}) {
+      key_file->Clear();
+      WriteKeyLines(*key_file, a.variant, a.inputs, a.results);
+    }
+    Sha256 files;
+    AddFile(files, "zorbi_s.txt", sheet_s.bytes());
+    AddFile(files, "zorbi_z.txt", sheet_z.bytes());
+    AddFile(files, "zorbi_st.txt", sheet_st.bytes());
+    AddFile(files, "zorbi_u.dat", solution_u.bytes());
+    AddFile(files, "zorbi_v.dat", solution_v.bytes());
+    add_key(static_cast<uint16_t>(key), files.Finish());
+  }
+}
+
+void DigestThroughFiles(const std::string& template_folder,
+                        const std::function<void(uint16_t, const Sha256::Digest&)>& add_key) {
   ScratchFolder scratch;
-  for (const char* name : {"zorbi_z1.txt", "zorbi_z2.txt", "zorbi_z3.txt"}) {
+  for (const char* name : kTemplateNames) {
     std::error_code error;
     fs::copy_file(fs::path(template_folder) / name, scratch.path() / name, error);
     if (error) Stop("cannot copy template " + (fs::path(template_folder) / name).string() + ": " + error.message());
@@ -94,7 +166,6 @@ Sha256::Digest DigestKeySpace(const std::string& template_folder,
   const CommandLine no_prefixes(std::vector<std::string>{});
   const std::string folder = (scratch.path() / "").string();
 
-  Sha256 all;
   for (int key = 0; key <= kLargestKey; ++key) {
     Assignment a = ComposeAssignment(static_cast<uint16_t>(key), no_prefixes);
     for (std::string* path : {&a.files.template_path, &a.files.sheet_s, &a.files.sheet_z, &a.files.sheet_st,
@@ -113,9 +184,23 @@ Sha256::Digest DigestKeySpace(const std::string& template_folder,
     AddFile(files, "zorbi_st.txt", ReadWholeFile(a.files.sheet_st));
     AddFile(files, "zorbi_u.dat", ReadWholeFile(a.files.solution_u));
     AddFile(files, "zorbi_v.dat", ReadWholeFile(a.files.solution_v));
-    const Sha256::Digest digest = files.Finish();
-    key_digest(static_cast<uint16_t>(key), digest);
+    add_key(static_cast<uint16_t>(key), files.Finish());
+  }
+}
+
+}  // namespace
+
+Sha256::Digest DigestKeySpace(const std::string& template_folder, DigestRoute route,
+                              const std::function<void(uint16_t, const Sha256::Digest&)>& key_digest) {
+  Sha256 all;
+  const auto add_key = [&](uint16_t key, const Sha256::Digest& digest) {
+    key_digest(key, digest);
     all.Update(std::string_view(reinterpret_cast<const char*>(digest.data()), digest.size()));
+  };
+  if (route == DigestRoute::kInMemory) {
+    DigestInMemory(template_folder, add_key);
+  } else {
+    DigestThroughFiles(template_folder, add_key);
   }
   return all.Finish();
 }

@@ -1,10 +1,9 @@
 // SHA-256 (FIPS 180-4) over a stream of bytes, for the key-space digest: a
 // fixed, well-known function, so two builds on two machines can be compared
-// by one line each.
+// by one line each. The hashing is libgcrypt's.
 #pragma once
 
 #include <array>
-#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -15,18 +14,19 @@ class Sha256 {
  public:
   using Digest = std::array<uint8_t, 32>;
 
+  // A library that cannot start stops the program.
   Sha256();
+  ~Sha256();
+  Sha256(const Sha256&) = delete;
+  Sha256& operator=(const Sha256&) = delete;
+
   void Update(std::string_view bytes);
   // The digest of everything passed to Update; the object is used up.
   Digest Finish();
 
  private:
-  void Compress(const uint8_t* block);
-
-  std::array<uint32_t, 8> state_;
-  std::array<uint8_t, 64> block_{};
-  std::size_t block_used_ = 0;
-  uint64_t total_bytes_ = 0;
+  // libgcrypt's handle (gcry_md_hd_t), kept out of this header.
+  void* handle_ = nullptr;
 };
 
 // 64 lower-case hexadecimal digits.

@@ -1,10 +1,12 @@
 // How the real checker stops on failed file operations, what it says on
 // standard error, and its information options.
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -67,16 +69,32 @@ TEST(CheckerFailure, KeyInThePlaceOfADirectoryIsAccessDenied) {
 }
 
 // A student's folder may hold zorbi_p.txt as a link to a file of the
-// teacher's; the checker refuses it and touches neither the link nor what it
-// points to, nor creates what a dangling link names.
-TEST(CheckerFailure, NeverWritesTheProtocolThroughASymbolicLink) {
+// teacher's, or as a FIFO that nobody reads; the checker refuses each at
+// once and touches neither it nor what it leads to, nor creates what a
+// dangling link names.
+TEST(CheckerFailure, WritesTheProtocolOnlyIntoARegularFileOfOneName) {
   struct Case {
     const char* what;
-    const char* link_target;
+    std::function<void(const TempDir&)> plant;
+    const char* reason;
+  };
+  const auto symbolic_link = [](const char* target) {
+    return [target](const TempDir& folder) {
+      ASSERT_EQ(::symlink(target, (folder / "zorbi_p.txt").c_str()), 0);
+    };
   };
   const Case kCases[] = {
-      {"a link to the key", "zorbi_u.dat"},
-      {"a link to a file that does not exist", "elsewhere/zorbi_v.dat"},
+      {"a link to the key", symbolic_link("zorbi_u.dat"), "a symbolic link; nothing is written through it"},
+      {"a link to a file that does not exist", symbolic_link("elsewhere/zorbi_v.dat"),
+       "a symbolic link; nothing is written through it"},
+      {"a hard link to a file of the teacher's",
+       [](const TempDir& folder) {
+         WriteFileBytes(folder / "elsewhere/roster.csv", "secret\r\n");
+         ASSERT_EQ(::link((folder / "elsewhere/roster.csv").c_str(), (folder / "zorbi_p.txt").c_str()), 0);
+       },
+       "a file of more than one name (a hard link); nothing is written through it"},
+      {"a FIFO", [](const TempDir& folder) { ASSERT_EQ(::mkfifo((folder / "zorbi_p.txt").c_str(), 0600), 0); },
+       "no regular file (a FIFO, a device or a folder); not opened"},
   };
   for (const Case& c : kCases) {
     SCOPED_TRACE(c.what);
@@ -84,14 +102,16 @@ TEST(CheckerFailure, NeverWritesTheProtocolThroughASymbolicLink) {
     std::filesystem::create_directory(folder / "elsewhere");
     WriteFileBytes(folder / "zorbi_u.dat", kKey);
     WriteFileBytes(folder / "zorbi_s.txt", kBlankSheet);
-    ASSERT_EQ(::symlink(c.link_target, (folder / "zorbi_p.txt").c_str()), 0);
+    c.plant(folder);
     const auto before = SnapshotFolder(folder.path());
+    const auto kind_before = std::filesystem::symlink_status(folder / "zorbi_p.txt").type();
     RunResult run = RunCheckerIn(folder);
     EXPECT_EQ(run.standard_output, "Runtime error 005 at 0013:0020.\r\n");
-    EXPECT_EQ(run.standard_error, "zorbi-check: zorbi_p.txt: a symbolic link; nothing is written through it\n");
+    EXPECT_EQ(run.standard_error, std::string("zorbi-check: zorbi_p.txt: ") + c.reason + "\n");
     EXPECT_EQ(run.exit_code, 5);
     EXPECT_EQ(SnapshotFolder(folder.path()), before);
-    EXPECT_EQ(std::filesystem::read_symlink(folder / "zorbi_p.txt"), c.link_target);
+    EXPECT_EQ(std::filesystem::symlink_status(folder / "zorbi_p.txt").type(), kind_before);
+    EXPECT_FALSE(FileExists(folder / "elsewhere/zorbi_v.dat"));
   }
 }
 

@@ -43,6 +43,9 @@ TEST(HostErrorTable, MapsEachWindowsErrorOntoItsFailureCode) {
       {ERROR_LOCK_VIOLATION, kAccessDenied},
       {ERROR_CANT_ACCESS_FILE, kAccessDenied},
       {kErrorSymbolicLink, kAccessDenied},
+      {kErrorNotRegularFile, kAccessDenied},
+      {kErrorHardLink, kAccessDenied},
+      {kErrorInterrupted, kUserInterrupt},
       {ERROR_DISK_FULL, kDiskWriteError},
       {ERROR_HANDLE_DISK_FULL, kDiskWriteError},
       {1295, kDiskWriteError},  // ERROR_DISK_QUOTA_EXCEEDED

@@ -70,8 +70,11 @@ uint16_t ExpectedOperationOffset(const std::vector<LoggedOperation>& log, std::s
   const bool append = layout.append_files.count(failed.path) != 0;
   const std::string& kind = failed.kind;
   if (kind == "open") return OpenedForReading(failed) ? kOpen : append ? kAppendOrCreate : kCreate;
-  if (kind == "fstat") return OpenedForReading(failed) ? kOpen : kAppendOrCreate;
-  if (kind == "pread" || kind == "ftruncate" || kind == "lseek" || kind == "fcntl") return kAppendOrCreate;
+  // A created file is looked at, emptied and set to block again within its
+  // creation; an appended one within its opening.
+  if (kind == "fstat") return OpenedForReading(failed) ? kOpen : append ? kAppendOrCreate : kCreate;
+  if (kind == "ftruncate" || kind == "fcntl") return append ? kAppendOrCreate : kCreate;
+  if (kind == "pread" || kind == "lseek") return kAppendOrCreate;
   if (kind == "close" || kind == "fdatasync") return kClose;
   if (kind == "write") {
     for (std::size_t next = index + 1; next < log.size(); ++next) {
@@ -106,8 +109,13 @@ std::map<std::string, std::string> ExpectedFolderAfterStop(const std::map<std::s
                                                            const RunLayout& layout) {
   std::map<std::string, std::string> expected = setup;
   std::set<std::string> changed;
-  for (const LoggedOperation& operation : before)
-    if (Changes(operation)) changed.insert(operation.path);
+  for (const LoggedOperation& operation : before) {
+    // An opening that creates a missing file without emptying an existing
+    // one leaves a file that was there as it was.
+    const bool opens_existing_as_it_is = operation.kind == "open" && (operation.open_flags & O_TRUNC) == 0 &&
+                                         setup.count(operation.path) != 0;
+    if (Changes(operation) && !opens_existing_as_it_is) changed.insert(operation.path);
+  }
   for (const std::string& path : changed) {
     const std::string& final_bytes = clean.at(path);
     const long kept = static_cast<long>(final_bytes.size()) - BytesWritten(path, clean_log);

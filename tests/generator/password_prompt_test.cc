@@ -184,19 +184,30 @@ TEST(PasswordPrompt, CtrlCShowsCaretCAndEndsWith255) {
 }
 
 TEST(PasswordPrompt, EndingSignalsRestoreTheTerminal) {
-  for (int signal_number : {SIGTERM, SIGHUP}) {
-    PromptRun run = RunPrompt({"ab"}, signal_number);
-    EXPECT_EQ(run.signal, signal_number);
-    EXPECT_TRUE(run.modes_restored) << signal_number;
+  struct Case {
+    const char* name;
+    int signal_number;
+    int ignored_signal;
+    std::vector<std::string> keys_after;
+    int exit_code;  // -1: ended by the signal itself
+    std::string password;
+  };
+  const Case kCases[] = {
+      {"SIGTERM", SIGTERM, 0, {}, -1, ""},
+      // A closed terminal ends the prompt as Ctrl-C does: 255, nothing written.
+      {"SIGHUP", SIGHUP, 0, {}, 255, ""},
+      // A hang-up that the caller ignores (nohup) stays ignored.
+      {"SIGHUP under nohup", SIGHUP, SIGHUP, {"c\r"}, 0, "abc"},
+      {"SIGINT", SIGINT, 0, {}, 255, ""},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.name);
+    PromptRun run = RunPrompt({"ab"}, c.signal_number, c.keys_after, c.ignored_signal);
+    EXPECT_EQ(run.exit_code, c.exit_code);
+    EXPECT_EQ(run.signal, c.exit_code == -1 ? c.signal_number : 0);
+    EXPECT_EQ(run.password, c.password);
+    EXPECT_TRUE(run.modes_restored);
   }
-  // A hang-up that the caller ignores (nohup) stays ignored.
-  PromptRun under_nohup = RunPrompt({"ab"}, SIGHUP, {"c\r"}, SIGHUP);
-  EXPECT_EQ(under_nohup.exit_code, 0);
-  EXPECT_EQ(under_nohup.password, "abc");
-  EXPECT_TRUE(under_nohup.modes_restored);
-  PromptRun interrupted = RunPrompt({"ab"}, SIGINT);
-  EXPECT_EQ(interrupted.exit_code, 255);
-  EXPECT_TRUE(interrupted.modes_restored);
 }
 
 TEST(PasswordPrompt, WithoutATerminalReadsOneLineAndWritesNothing) {

@@ -7,6 +7,7 @@
 // zorbi_v.dat, so a run's entry in the collections is exactly its own
 // s<N>/zorbi_s.txt and s<N>/zorbi_u.dat.
 #include <fcntl.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -214,6 +215,56 @@ TEST(SharedCollection, ARunHeldInsideItsAppendLeavesRoomForTheOther) {
                         {ReadFileBytes(root / (OwnFolder(0) + "zorbi_u.dat")),
                          ReadFileBytes(root / (OwnFolder(1) + "zorbi_u.dat"))});
   }
+}
+
+// A run that holds the collection's lock and does not let go (stopped by
+// SIGSTOP, suspended at a terminal) keeps the others waiting; each of them
+// says so once on standard error, with the holder's process id, and goes on
+// as soon as the lock is free.
+TEST(SharedCollection, ARunKeptWaitingByAStoppedHolderSaysWhatItWaitsFor) {
+  if (!std::filesystem::exists("/proc/locks")) GTEST_SKIP() << "no /proc/locks to see a waiting lock";
+  TempDir root;
+  SetUpRuns(root, 1);
+  WriteFileBytes(root / kSheets, "older sheets\r\n");
+  int locked[2];
+  ASSERT_EQ(::pipe(locked), 0);
+  const pid_t holder = ::fork();
+  ASSERT_GE(holder, 0);
+  if (holder == 0) {
+    const int fd = ::open((root / kSheets).c_str(), O_RDWR);
+    struct flock lock {};
+    lock.l_type = F_WRLCK;
+    lock.l_whence = SEEK_SET;
+    if (fd < 0 || ::fcntl(fd, F_SETLK, &lock) != 0 || ::write(locked[1], "L", 1) != 1) ::_exit(2);
+    ::raise(SIGSTOP);  // holds the lock until the test ends it
+    ::_exit(0);
+  }
+  char byte;
+  ASSERT_EQ(::read(locked[0], &byte, 1), 1);
+  ::close(locked[0]);
+  ::close(locked[1]);
+
+  RunOptions options;
+  options.working_directory = root.path();
+  RunResult run;
+  std::thread waiting_run([&] { run = RunProgram(kGeneratorPath, RunArguments(0), options); });
+  struct stat info;
+  ASSERT_EQ(::stat((root / kSheets).c_str(), &info), 0);
+  const auto give_up = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+  bool waited = false;
+  while (!(waited = SomeoneWaitsForLock(info.st_ino)) && std::chrono::steady_clock::now() < give_up)
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  ::kill(holder, SIGKILL);  // its lock goes with it
+  int status;
+  while (::waitpid(holder, &status, 0) < 0 && errno == EINTR) {
+  }
+  waiting_run.join();
+  EXPECT_TRUE(waited);
+  EXPECT_EQ(run.exit_code, 0) << run.standard_output;
+  EXPECT_EQ(run.standard_error, "zorbi-gen: " + kSheets + ": another run holds it (process " +
+                                    std::to_string(holder) + "); waiting until it lets go\n");
+  EXPECT_EQ(ReadFileBytes(root / kSheets),
+            "older sheets\r\n" + ReadFileBytes(root / (OwnFolder(0) + "zorbi_s.txt")));
 }
 
 }  // namespace

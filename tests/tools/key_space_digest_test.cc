@@ -30,7 +30,7 @@ TEST(KeySpaceDigest, EveryKeyWritesTheRecordedFiles) {
   };
   std::vector<std::string> key_digests(32768);
   const Sha256::Digest all = DigestKeySpace(
-      std::string(testing::kSourceDir) + "/templates",
+      std::string(testing::kSourceDir) + "/templates", DigestRoute::kInMemory,
       [&](uint16_t key, const Sha256::Digest& digest) { key_digests[key] = HexText(digest); });
   for (const Case& c : kCases) EXPECT_EQ(key_digests[c.key], c.digest) << "key " << c.key;
   EXPECT_EQ(HexText(all), "2d69eb4966143d4d1200ac3c8ce4b7c942817b7905dad23ebeffb640e702999d");
