@@ -80,6 +80,7 @@ constexpr HeadingWord kHeadingWords[] = {
     {"passwort", Heading::kPassword},   {"kennwort", Heading::kPassword},
     {"email", Heading::kEmail},         {"mail", Heading::kEmail},
     {"emailaddress", Heading::kEmail},  {"emailadresse", Heading::kEmail},
+    {"emailovaadresa", Heading::kEmail},
 };
 
 // A heading without accents, letter case, blanks or punctuation.

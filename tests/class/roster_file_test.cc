@@ -148,6 +148,16 @@ TEST(RosterFile, AWorkbookCutShortIsRefused) {
   EXPECT_NE(file.refusal.find("cannot be opened"), std::string::npos) << file.refusal;
 }
 
+TEST(RosterFile, ASheetWithoutHeadingsIsAListOfNamesInOneColumnOnly) {
+  Roster list = RosterFromTable({{3, {"", "Müller, Jörg"}}, {5, {"", "Jana"}}});
+  ASSERT_EQ(list.entries.size(), 2u);
+  EXPECT_EQ(list.entries[0].name, "Müller, Jörg");
+  EXPECT_EQ(list.entries[1].line, 5);
+  Roster columns = RosterFromTable({{1, {"Jana", "3A"}}, {2, {"Petr", "3B"}}});
+  ASSERT_EQ(columns.problems.size(), 1u);
+  EXPECT_NE(columns.problems[0].message.find("none is named \"name\""), std::string::npos);
+}
+
 // The name in the code page, byte by byte, through the tables themselves.
 std::string InCodePage(std::string_view utf8, TextEncoding code_page) {
   const char16_t* high = code_page == TextEncoding::kWindows1250 ? kWindows1250High : kWindows1252High;
