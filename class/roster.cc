@@ -166,6 +166,46 @@ void AddNoNameColumn(Roster& roster, const CsvRecord& header) {
                                           "last name)"});
 }
 
+bool NamesStudent(const CsvRecord& record) {
+  return std::any_of(record.fields.begin(), record.fields.end(), [](const std::string& field) {
+    Heading heading = HeadingOf(Trimmed(field));
+    return heading == Heading::kName || heading == Heading::kFirstName || heading == Heading::kLastName;
+  });
+}
+
+// How many title lines (a class's name above its list, one cell each) stand
+// above the header, 0 when the first record is the header or there is none.
+std::size_t TitleLines(std::span<const CsvRecord> records, Roster& roster) {
+  constexpr std::size_t kMostTitleLines = 4;
+  for (std::size_t i = 0; i < records.size() && i <= kMostTitleLines; ++i) {
+    if (NamesStudent(records[i])) {
+      if (i > 0)
+        roster.notes.push_back({records[i].line, "the headings are read from this line; the " +
+                                                     (i == 1 ? std::string("line") : std::to_string(i) + " lines") +
+                                                     " above, a title, left out"});
+      return i;
+    }
+    auto cells = std::count_if(records[i].fields.begin(), records[i].fields.end(),
+                               [](const std::string& field) { return !Trimmed(field).empty(); });
+    if (cells > 1) break;
+  }
+  return 0;
+}
+
+// The separator of the header: that of the first line that holds one, past
+// title lines (which hold none); "," when a line of one heading comes first.
+char SeparatorOf(std::string_view bytes) {
+  for (std::size_t i = 0; i <= 4; ++i) {
+    while (!bytes.empty() && (bytes.front() == '\n' || bytes.front() == '\r')) bytes.remove_prefix(1);
+    if (bytes.empty()) break;
+    std::string_view line = bytes.substr(0, std::min(bytes.find('\n'), bytes.find('\r')));
+    if (line.find_first_of(",;\t") != std::string_view::npos) return GuessCsvSeparator(line);
+    if (NamesStudent({0, {std::string(line)}})) break;
+    bytes.remove_prefix(std::min(line.size() + 1, bytes.size()));
+  }
+  return ',';
+}
+
 constexpr std::string_view kColumnsWithoutName =
     "the first line has columns, but none is named \"name\"; name the column of the students' names \"name\" (or "
     "give a plain list, one name a line)";
@@ -175,12 +215,13 @@ constexpr std::string_view kColumnsWithoutName =
 Roster ParseRoster(std::string_view bytes) {
   if (bytes.substr(0, kByteOrderMark.size()) == kByteOrderMark) bytes.remove_prefix(kByteOrderMark.size());
   Roster roster;
-  CsvParse csv = ParseCsv(bytes, GuessCsvSeparator(bytes));
+  CsvParse csv = ParseCsv(bytes, SeparatorOf(bytes));
   if (csv.records.empty()) return roster;
 
   // A header is a first line that names a column of names; anything else
   // is a list.
-  const CsvRecord& header = csv.records.front();
+  const std::size_t titles = TitleLines(csv.records, roster);
+  const CsvRecord& header = csv.records[titles];
   Columns columns = ColumnsOf(header, roster);
   if (!roster.problems.empty()) return roster;
 
@@ -216,7 +257,7 @@ Roster ParseRoster(std::string_view bytes) {
     roster.problems.push_back({csv.unclosed_quote_line, "a quote opens here and never closes"});
     return roster;
   }
-  AddRecords(roster, columns, header, std::span(csv.records).subspan(1));
+  AddRecords(roster, columns, header, std::span(csv.records).subspan(titles + 1));
   return roster;
 }
 
@@ -226,29 +267,30 @@ Roster RosterFromTable(const std::vector<CsvRecord>& rows) {
     return std::count_if(row.fields.begin(), row.fields.end(),
                          [](const std::string& cell) { return !Trimmed(cell).empty(); });
   };
-  auto first = std::find_if(rows.begin(), rows.end(), [&](const CsvRecord& row) { return filled(row) > 0; });
-  if (first == rows.end()) return roster;
-  Columns columns = ColumnsOf(*first, roster);
+  std::vector<CsvRecord> records;
+  std::copy_if(rows.begin(), rows.end(), std::back_inserter(records), [&](const CsvRecord& row) { return filled(row) > 0; });
+  if (records.empty()) return roster;
+  const std::size_t titles = TitleLines(records, roster);
+  const CsvRecord& header = records[titles];
+  Columns columns = ColumnsOf(header, roster);
   if (!roster.problems.empty()) return roster;
   if (columns.names_student()) {
-    std::vector<CsvRecord> below;
-    std::copy_if(first + 1, rows.end(), std::back_inserter(below), [&](const CsvRecord& row) { return filled(row) > 0; });
-    AddRecords(roster, columns, *first, below);
+    AddRecords(roster, columns, header, std::span(records).subspan(titles + 1));
     return roster;
   }
   if (columns.id >= 0 || columns.password >= 0 || columns.email >= 0) {
-    AddNoNameColumn(roster, *first);
+    AddNoNameColumn(roster, header);
     return roster;
   }
   // One column of names, the sheet's own cells (a comma in one is part of
   // the name).
-  for (auto row = first; row != rows.end(); ++row) {
-    if (filled(*row) > 1) {
-      roster.problems.push_back({first->line, std::string(kColumnsWithoutName)});
+  for (const CsvRecord& row : records) {
+    if (filled(row) > 1) {
+      roster.problems.push_back({records.front().line, std::string(kColumnsWithoutName)});
       return roster;
     }
-    for (const std::string& cell : row->fields) {
-      if (!Trimmed(cell).empty()) AddEntry(roster, {row->line, Trimmed(cell), {}, {}});
+    for (const std::string& cell : row.fields) {
+      if (!Trimmed(cell).empty()) AddEntry(roster, {row.line, Trimmed(cell), {}, {}});
     }
   }
   return roster;

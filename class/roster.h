@@ -33,6 +33,7 @@ struct RosterProblem {
 struct Roster {
   std::vector<RosterEntry> entries;
   std::vector<RosterProblem> problems;  // the roster is used only when there are none
+  std::vector<RosterProblem> notes = {};  // what the teacher is told when it is used
 };
 
 // A UTF-8 CSV with a header naming its columns, or a plain list of names,
@@ -43,7 +44,8 @@ struct Roster {
 // "Name" beside "Vorname" is the last name), which give "First Last"; "id"
 // ("login", "číslo"), "password" ("heslo", "Passwort") and "email"
 // ("e-mail"); any other column is kept with the student. A BOM at the start
-// is dropped; lines end in CR LF, LF or CR. Names must be UTF-8 without
+// is dropped; lines end in CR LF, LF or CR. Up to four title lines of one
+// cell each above the header are left out, with a note. Names must be UTF-8 without
 // control characters; an entry without a name is a problem of its line.
 Roster ParseRoster(std::string_view bytes);
 

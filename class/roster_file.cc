@@ -95,6 +95,7 @@ RosterFile ReadRosterFile(std::string_view bytes, std::optional<TextEncoding> en
     RosterFile file = ReadWorkbook(bytes);
     if (!file.refusal.empty() && !ReadsSpreadsheets()) return file;
     if (!file.refusal.empty()) file.refusal += "; " + std::string(kWhatToGive);
+    file.notes.insert(file.notes.end(), file.roster.notes.begin(), file.roster.notes.end());
     NoteQuestionMarks(file);
     return file;
   }
@@ -108,6 +109,7 @@ RosterFile ReadRosterFile(std::string_view bytes, std::optional<TextEncoding> en
     return file;
   }
   file = ReadText(bytes, encoding);
+  file.notes.insert(file.notes.end(), file.roster.notes.begin(), file.roster.notes.end());
   NoteQuestionMarks(file);
   return file;
 }
