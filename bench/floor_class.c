@@ -1,13 +1,27 @@
 /* The floor of zorbi-class new and grade for a class: the same files written
- * with plain system calls and nothing else, their bytes taken from a plan that
- * a real run gave (run_class_bench.sh makes it).
+ * with the guarantees the class tool gives them and nothing more, their bytes
+ * taken from a plan that a real run gave (run_class_bench.sh makes it).
  *   floor_class plan-new  CLASSDIR PLAN   the plan of `new` from a made class
- *   floor_class fill      CLASSDIR        every sheet answered with its key
+ *   floor_class fill      CLASSDIR        every other sheet answered right, the rest wrong
  *   floor_class plan-grade CLASSDIR PLAN  the plan of `grade` from a graded class
  *   floor_class new   PLAN OUTDIR         writes what `new` wrote
  *   floor_class grade PLAN CLASSDIR       reads each key and sheet, writes what `grade` wrote
  * A plan is a list of blocks "<length>\n<bytes>", read one block at a time, so
- * the floor's memory stays flat too. */
+ * the floor's memory stays flat too.
+ *
+ * What both floors guarantee, as the class tool does: the class's lock (the
+ * file LOCK_NAME in CLASSDIR, never replaced, held exclusive for the whole
+ * run); every file opened relative to its folder, no symbolic link followed;
+ * every file that is replaced written beside its place under a name no other
+ * run uses (created O_EXCL) and renamed in when whole. `new`: the class record
+ * written whole, on the disk and renamed in before any student's files; each
+ * student's sheet, key and print copy, and the print page, so; the archive's
+ * two collections locked, appended to, and on the disk before their close.
+ * `grade`: each key and sheet opened without blocking, checked to be a
+ * regular file and none of the class's own files (record, lock, tables,
+ * report, archive: by device and inode), read once; each protocol, the two
+ * tables and the report written beside and renamed in. */
+#define _GNU_SOURCE
 #include <fcntl.h>
 #include <stdio.h>
 #include <stdlib.h>
@@ -49,13 +63,6 @@ static void write_all(int fd, const char *bytes, size_t length) {
   }
 }
 
-static void write_file(const char *path, const char *bytes, size_t length) {
-  int fd = open(path, O_WRONLY | O_CREAT | O_TRUNC, 0666);
-  if (fd < 0) fail(path);
-  write_all(fd, bytes, length);
-  if (close(fd) != 0) fail(path);
-}
-
 /* ---- Plans ---- */
 
 static void put_block(FILE *plan, const char *bytes, size_t length) {
@@ -71,17 +78,23 @@ static void put_file(FILE *plan, const char *path) {
 }
 
 static char block[1 << 20];
-static char *big_block;
 
-/* The next block of the plan; NULL at its end. Blocks above 1 MiB (the pages)
- * get a buffer of their own. */
-static char *get_block(FILE *plan, size_t *length) {
-  if (fscanf(plan, "%zu", length) != 1) return NULL;
+/* The length of the plan's next block; 0 at the plan's end. */
+static int next_length(FILE *plan, size_t *length) {
+  if (fscanf(plan, "%zu", length) != 1) return 0;
   if (fgetc(plan) != '\n') fail("plan");
-  char *bytes = block;
-  if (*length > sizeof block) bytes = big_block = realloc(big_block, *length);
-  if (fread(bytes, 1, *length, plan) != *length) fail("plan");
-  return bytes;
+  return 1;
+}
+
+static char *read_body(FILE *plan, size_t length) {
+  if (length > sizeof block) fail("a block of the plan above 1 MiB where none is streamed");
+  if (fread(block, 1, length, plan) != length) fail("plan");
+  return block;
+}
+
+/* The next block of the plan; NULL at its end. */
+static char *get_block(FILE *plan, size_t *length) {
+  return next_length(plan, length) ? read_body(plan, *length) : NULL;
 }
 
 /* The ids of the class record, one a line of `ids` (the first cell of each row). */
@@ -105,18 +118,13 @@ static char **record_ids(const char *class_dir, size_t *count) {
 
 static void plan_new(const char *class_dir, const char *plan_path) {
   FILE *plan = fopen(plan_path, "wb");
+  if (!plan) fail(plan_path);
   size_t count;
   char **ids = record_ids(class_dir, &count);
   char path[4096];
   snprintf(path, sizeof path, "%s/roster.csv", class_dir);
-  size_t record_length;
-  char *record = read_file(path, &record_length);
-  char *row = record;
-  for (size_t i = 0; i <= count; ++i) { /* the header, then one row per student */
-    char *end = strstr(row, "\r\n") + 2;
-    put_block(plan, row, (size_t)(end - row));
-    row = end;
-    if (i == count) break;
+  put_file(plan, path); /* the whole record first: it is written before the students */
+  for (size_t i = 0; i < count; ++i) {
     put_block(plan, ids[i], strlen(ids[i]));
     snprintf(path, sizeof path, "%s/students/%s/zorbi_s.txt", class_dir, ids[i]);
     put_file(plan, path);
@@ -130,9 +138,12 @@ static void plan_new(const char *class_dir, const char *plan_path) {
 
 static void plan_grade(const char *class_dir, const char *plan_path) {
   FILE *plan = fopen(plan_path, "wb");
+  if (!plan) fail(plan_path);
   size_t count;
   char **ids = record_ids(class_dir, &count);
   char path[4096];
+  snprintf(path, sizeof path, "%zu", count);
+  put_block(plan, path, strlen(path));
   for (size_t i = 0; i < count; ++i) {
     put_block(plan, ids[i], strlen(ids[i]));
     snprintf(path, sizeof path, "%s/students/%s/zorbi_p.txt", class_dir, ids[i]);
@@ -146,7 +157,10 @@ static void plan_grade(const char *class_dir, const char *plan_path) {
   fclose(plan);
 }
 
-/* Every sheet's lines behind its first plus line replaced by the key's. */
+/* Every sheet's lines behind its first plus line replaced by the key's: as
+ * they stand for every other student, with the first digit of every number
+ * changed for the rest, so that half the sheets are right and half have every
+ * result wrong. */
 static void fill(const char *class_dir) {
   size_t count;
   char **ids = record_ids(class_dir, &count);
@@ -159,7 +173,14 @@ static void fill(const char *class_dir) {
     char *sheet = read_file(path, &sheet_length);
     char *sheet_plus = strstr(strstr(sheet, "+++++++++++++"), "\r\n") + 2;
     char *key_plus = strstr(strstr(key, "+++++++++++++"), "\r\n") + 2;
+    if (i % 2 == 1) {
+      for (char *c = key_plus; (c = strchr(c, '=')) != NULL; ++c) {
+        char *digit = c + 1 + (c[1] == ' ' || c[1] == '-');
+        if (*digit >= '1' && *digit <= '9' && digit[1] == '.') *digit = *digit == '9' ? '1' : (char)(*digit + 1);
+      }
+    }
     int fd = open(path, O_WRONLY | O_TRUNC);
+    if (fd < 0) fail(path);
     write_all(fd, sheet, (size_t)(sheet_plus - sheet));
     write_all(fd, key_plus, key_length - (size_t)(key_plus - key));
     close(fd);
@@ -170,93 +191,207 @@ static void fill(const char *class_dir) {
 
 /* ---- The floors ---- */
 
+static const char *lock_name(void) {
+  const char *name = getenv("LOCK_NAME");
+  return name != NULL && *name != '\0' ? name : ".lock";
+}
+
+static int open_folder(int at, const char *name) {
+  int fd = openat(at, name, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+  if (fd < 0) fail(name);
+  return fd;
+}
+
+/* The class's lock: its own file, made when missing, never replaced; a write
+ * lock on it, waited for, held until the process ends. */
+static int take_class_lock(int class_dir) {
+  int fd = openat(class_dir, lock_name(), O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0666);
+  if (fd < 0) fail(lock_name());
+  struct flock lock = {.l_type = F_WRLCK, .l_whence = SEEK_SET, .l_start = 0, .l_len = 0};
+  if (fcntl(fd, F_SETLKW, &lock) != 0) fail("the class lock");
+  return fd;
+}
+
+/* `name` in `folder` replaced: written beside it under a name of this run's
+ * own, stored on the disk first where `sync` asks, renamed in. */
+static int create_beside(int folder, const char *name, char *beside, size_t size) {
+  static unsigned counter;
+  snprintf(beside, size, ".%s.%ld-%u.part", name, (long)getpid(), counter++);
+  int fd = openat(folder, beside, O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+  if (fd < 0) fail(beside);
+  return fd;
+}
+
+static void rename_in(int folder, const char *beside, const char *name, int fd, int sync) {
+  if (sync && fdatasync(fd) != 0) fail(beside);
+  if (close(fd) != 0) fail(beside);
+  if (renameat(folder, beside, folder, name) != 0) fail(name);
+}
+
+static void replace_file(int folder, const char *name, const char *bytes, size_t length, int sync) {
+  char beside[300];
+  int fd = create_beside(folder, name, beside, sizeof beside);
+  write_all(fd, bytes, length);
+  rename_in(folder, beside, name, fd, sync);
+}
+
+/* The same with the next `length` bytes of the plan, passed on a piece at a
+ * time (the record, the pages and the tables grow with the class). */
+static void replace_file_from_plan(int folder, const char *name, FILE *plan, size_t length, int sync) {
+  char beside[300];
+  int fd = create_beside(folder, name, beside, sizeof beside);
+  while (length > 0) {
+    size_t piece = length < sizeof block ? length : sizeof block;
+    if (fread(block, 1, piece, plan) != piece) fail("plan");
+    write_all(fd, block, piece);
+    length -= piece;
+  }
+  rename_in(folder, beside, name, fd, sync);
+}
+
+/* A collection of the archive: opened as it is, else made; locked; its end
+ * found; held open for the run. */
+static int open_collection(int folder, const char *name) {
+  int fd = openat(folder, name, O_RDWR | O_NOFOLLOW | O_CLOEXEC);
+  if (fd < 0) fd = openat(folder, name, O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0666);
+  if (fd < 0) fail(name);
+  struct flock lock = {.l_type = F_WRLCK, .l_whence = SEEK_SET, .l_start = 0, .l_len = 0};
+  if (fcntl(fd, F_SETLKW, &lock) != 0) fail(name);
+  struct stat info;
+  if (fstat(fd, &info) != 0 || lseek(fd, 0, SEEK_END) < 0) fail(name);
+  return fd;
+}
+
 static void floor_new(const char *plan_path, const char *out) {
   FILE *plan = fopen(plan_path, "rb");
   if (!plan) fail(plan_path);
-  char path[4096];
-  const char *folders[] = {"", "/students", "/print", "/archive"};
-  for (int f = 0; f < 4; ++f) {
-    snprintf(path, sizeof path, "%s%s", out, folders[f]);
-    if (mkdir(path, 0777) != 0) fail(path);
+  if (mkdir(out, 0777) != 0) fail(out);
+  int class_dir = open_folder(AT_FDCWD, out);
+  take_class_lock(class_dir);
+  const char *names[] = {"students", "print", "archive"};
+  int folders[3];
+  for (int f = 0; f < 3; ++f) {
+    if (mkdirat(class_dir, names[f], 0777) != 0) fail(names[f]);
+    folders[f] = open_folder(class_dir, names[f]);
   }
-  snprintf(path, sizeof path, "%s/archive/zorbi_z.txt", out);
-  int sheets = open(path, O_WRONLY | O_CREAT | O_APPEND, 0666);
-  snprintf(path, sizeof path, "%s/archive/zorbi_v.dat", out);
-  int keys = open(path, O_WRONLY | O_CREAT | O_APPEND, 0666);
-  snprintf(path, sizeof path, "%s/roster.csv", out);
-  int record = open(path, O_WRONLY | O_CREAT | O_APPEND, 0666);
-  if (sheets < 0 || keys < 0 || record < 0) fail("archive");
+  const int students = folders[0], print = folders[1], archive = folders[2];
   size_t length;
-  char *bytes = get_block(plan, &length);
-  write_all(record, bytes, length);
-  char id[256], *sheet = malloc(1 << 20), *key = malloc(1 << 20);
+  char *bytes;
+  if (!next_length(plan, &length)) fail("plan");
+  replace_file_from_plan(class_dir, "roster.csv", plan, length, 1);
+  int sheets = open_collection(archive, "zorbi_z.txt");
+  int keys = open_collection(archive, "zorbi_v.dat");
+  char id[256], name[300], *sheet = malloc(1 << 20), *key = malloc(1 << 20);
+  if (sheet == NULL || key == NULL) fail("malloc");
   size_t sheet_length, key_length;
-  while ((bytes = get_block(plan, &length)) != NULL) {
+  while (next_length(plan, &length)) {
     if (length >= sizeof id) { /* no id is this long: the print page */
-      snprintf(path, sizeof path, "%s/print.html", out);
-      write_file(path, bytes, length);
+      replace_file_from_plan(class_dir, "print.html", plan, length, 0);
       break;
     }
+    bytes = read_body(plan, length);
     memcpy(id, bytes, length);
     id[length] = 0;
     bytes = get_block(plan, &sheet_length);
     memcpy(sheet, bytes, sheet_length);
     bytes = get_block(plan, &key_length);
     memcpy(key, bytes, key_length);
-    snprintf(path, sizeof path, "%s/students/%s", out, id);
-    if (mkdir(path, 0777) != 0) fail(path);
-    snprintf(path, sizeof path, "%s/students/%s/zorbi_s.txt", out, id);
-    write_file(path, sheet, sheet_length);
+    if (mkdirat(students, id, 0777) != 0) fail(id);
+    int student = open_folder(students, id);
+    replace_file(student, "zorbi_s.txt", sheet, sheet_length, 0);
+    snprintf(name, sizeof name, "%s.txt", id);
+    replace_file(print, name, sheet, sheet_length, 0);
+    replace_file(student, "zorbi_u.dat", key, key_length, 0);
     write_all(sheets, sheet, sheet_length);
-    snprintf(path, sizeof path, "%s/print/%s.txt", out, id);
-    write_file(path, sheet, sheet_length);
-    snprintf(path, sizeof path, "%s/students/%s/zorbi_u.dat", out, id);
-    write_file(path, key, key_length);
     write_all(keys, key, key_length);
-    bytes = get_block(plan, &length); /* the student's row */
-    write_all(record, bytes, length);
+    close(student);
   }
-  /* The collections and the record are appended to: like every appending
-   * writer of the system, the floor has its entries on the disk before the close. */
-  if (fdatasync(sheets) != 0 || fdatasync(keys) != 0 || fdatasync(record) != 0) fail("fdatasync");
-  if (close(sheets) != 0 || close(keys) != 0 || close(record) != 0) fail("close");
+  /* Like every appending writer of the system, the collections have their
+   * entries on the disk before the close. */
+  if (fdatasync(sheets) != 0 || fdatasync(keys) != 0) fail("fdatasync");
+  if (close(sheets) != 0 || close(keys) != 0) fail("close");
   fclose(plan);
 }
 
-static void floor_grade(const char *plan_path, const char *class_dir) {
+/* The class's own files, by device and inode: no student's file may be one. */
+struct identity {
+  dev_t device;
+  ino_t inode;
+};
+static struct identity own[8];
+static int own_count;
+
+static void note_own_file(int folder, const char *name) {
+  struct stat info;
+  if (fstatat(folder, name, &info, AT_SYMLINK_NOFOLLOW) != 0) return; /* not there yet */
+  own[own_count++] = (struct identity){info.st_dev, info.st_ino};
+}
+
+static int is_own_file(const struct stat *info) {
+  for (int i = 0; i < own_count; ++i)
+    if (own[i].device == info->st_dev && own[i].inode == info->st_ino) return 1;
+  return 0;
+}
+
+static char input[1 << 20];
+
+/* A file someone else put in a student's folder: opened without following a
+ * link and without blocking, a regular file and none of the class's own, read
+ * once; returns its length. */
+static size_t read_students_file(int student, const char *name) {
+  int fd = openat(student, name, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+  if (fd < 0) fail(name);
+  struct stat info;
+  if (fstat(fd, &info) != 0) fail(name);
+  if (!S_ISREG(info.st_mode) || is_own_file(&info) || (size_t)info.st_size >= sizeof input) fail(name);
+  ssize_t n = read(fd, input, (size_t)info.st_size + 1);
+  if (n < 0 || n > info.st_size) fail(name);
+  close(fd);
+  return (size_t)n;
+}
+
+static void floor_grade(const char *plan_path, const char *class_path) {
   FILE *plan = fopen(plan_path, "rb");
   if (!plan) fail(plan_path);
-  char path[4096], id[256];
-  size_t length, unused;
-  char *bytes;
+  int class_dir = open_folder(AT_FDCWD, class_path);
+  take_class_lock(class_dir);
   const char *tables[] = {"grades.csv", "results.csv", "report.html"};
-  int table = 0;
-  while ((bytes = get_block(plan, &length)) != NULL) {
-    if (length >= sizeof id || memchr(bytes, '\n', length)) { /* the three tables */
-      snprintf(path, sizeof path, "%s/%s", class_dir, tables[table++]);
-      write_file(path, bytes, length);
-      continue;
-    }
+  note_own_file(class_dir, "roster.csv");
+  note_own_file(class_dir, lock_name());
+  for (int t = 0; t < 3; ++t) note_own_file(class_dir, tables[t]);
+  int students = open_folder(class_dir, "students"), print = open_folder(class_dir, "print");
+  int archive = open_folder(class_dir, "archive");
+  note_own_file(archive, "zorbi_z.txt");
+  note_own_file(archive, "zorbi_v.dat");
+  size_t length;
+  char *bytes = get_block(plan, &length);
+  char id[256], name[300];
+  if (length >= sizeof id) fail("plan");
+  memcpy(id, bytes, length);
+  id[length] = 0;
+  const long count = atol(id);
+  for (long i = 0; i < count; ++i) {
+    bytes = get_block(plan, &length);
+    if (bytes == NULL || length >= sizeof id) fail("plan");
     memcpy(id, bytes, length);
     id[length] = 0;
-    snprintf(path, sizeof path, "%s/students/%s/zorbi_u.dat", class_dir, id);
-    free(read_file(path, &unused));
+    int student = open_folder(students, id);
+    read_students_file(student, "zorbi_u.dat");
+    const size_t sheet_length = read_students_file(student, "zorbi_s.txt");
     /* The sheet in place counts as returned when it differs from its print
-     * copy: with a length of its own here (every sheet of the run is filled
-     * in). The sheet is not read through a link, nor the protocol written. */
-    size_t sheet_length;
-    snprintf(path, sizeof path, "%s/students/%s/zorbi_s.txt", class_dir, id);
-    free(read_file_flags(path, &sheet_length, O_NOFOLLOW));
+     * copy: with a length of its own here (every sheet of the run is filled in). */
     struct stat print_copy;
-    snprintf(path, sizeof path, "%s/print/%s.txt", class_dir, id);
-    if (stat(path, &print_copy) != 0) fail(path);
+    snprintf(name, sizeof name, "%s.txt", id);
+    if (fstatat(print, name, &print_copy, AT_SYMLINK_NOFOLLOW) != 0) fail(name);
     if ((size_t)print_copy.st_size == sheet_length) fail("a sheet that was not filled in");
     bytes = get_block(plan, &length);
-    snprintf(path, sizeof path, "%s/students/%s/zorbi_p.txt", class_dir, id);
-    int fd = open(path, O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW, 0666);
-    if (fd < 0) fail(path);
-    write_all(fd, bytes, length);
-    if (close(fd) != 0) fail(path);
+    if (bytes == NULL) fail("plan");
+    replace_file(student, "zorbi_p.txt", bytes, length, 0);
+    close(student);
+  }
+  for (int t = 0; t < 3; ++t) {
+    if (!next_length(plan, &length)) fail("plan");
+    replace_file_from_plan(class_dir, tables[t], plan, length, 0);
   }
   fclose(plan);
 }

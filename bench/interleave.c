@@ -5,11 +5,19 @@
  *
  *   interleave RUNS WARMUP  NAME DIR PREPARE PROGRAM ARG... --  NAME DIR PREPARE PROGRAM ARG...
  *
- * Each command runs in DIR. PREPARE is a shell line run in DIR before every
+ * Each command runs in DIR, its standard output thrown away. PREPARE is a shell line run in DIR before every
  * run of its command, outside the timing ("" for none). The last line of the
- * output is for scripts: "ratio MEDIAN_A_US MEDIAN_B_US RATIO PEAK_A_KIB PEAK_B_KIB". */
+ * output is for scripts: "ratio MEDIAN_A_US MEDIAN_B_US RATIO PEAK_A_KIB PEAK_B_KIB".
+ *
+ * A run's peak memory is mostly pages of its program's file, and how many of
+ * them the host maps at a time depends on how the file came into its cache (a
+ * file just written by the linker or by cp is held in other pieces than one
+ * read from the disk). So the two program files are first dropped from the
+ * cache (their own pages only: fdatasync, then POSIX_FADV_DONTNEED), and both
+ * are read back the way a program is after a restart. */
 #define _GNU_SOURCE
 #include <errno.h>
+#include <fcntl.h>
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
@@ -44,7 +52,9 @@ static double run(const char *dir, char **argv, long *peak_kib) {
   pid_t child = fork();
   if (child < 0) die("fork");
   if (child == 0) {
-    if (chdir(dir) != 0) _exit(126);
+    /* What the commands print is not what is measured. */
+    int null_device = open("/dev/null", O_WRONLY);
+    if (chdir(dir) != 0 || null_device < 0 || dup2(null_device, STDOUT_FILENO) < 0) _exit(126);
     execvp(argv[0], argv);
     _exit(127);
   }
@@ -59,6 +69,19 @@ static double run(const char *dir, char **argv, long *peak_kib) {
   }
   if (peak_kib != NULL) *peak_kib = usage.ru_maxrss;
   return (double)(end.tv_sec - start.tv_sec) * 1e6 + (double)(end.tv_nsec - start.tv_nsec) / 1e3;
+}
+
+static void drop_from_cache(const char *program) {
+  if (strchr(program, '/') == NULL) return; /* found on PATH: a system program, left alone */
+  int fd = open(program, O_RDONLY);
+  if (fd < 0) die(program);
+  if (fdatasync(fd) != 0) die(program);
+  int error = posix_fadvise(fd, 0, 0, POSIX_FADV_DONTNEED);
+  if (error != 0) {
+    errno = error;
+    die(program);
+  }
+  close(fd);
 }
 
 static void prepare(const struct command *c) {
@@ -130,6 +153,8 @@ int main(int argc, char **argv) {
   int next = parse(argv, 3, argc, &a, runs);
   parse(argv, next, argc, &b, runs);
 
+  drop_from_cache(a.argv[0]);
+  drop_from_cache(b.argv[0]);
   for (int i = 0; i < warmup; ++i) {
     run_once(&a, -1);
     run_once(&b, -1);

@@ -1,23 +1,43 @@
 #!/usr/bin/env bash
 # zorbi-class new and grade for a class of CLASS_SIZE students (1000 by
-# default) against their floor: floor_class.c writes the same files with plain
-# system calls, their bytes taken from a real run (the script checks that the
-# bytes are identical). Prints the time ratio (hyperfine, mean of RUNS runs)
-# and the peak memory (max RSS) for a class of 100 and of CLASS_SIZE, which
-# shows whether memory stays flat in the size of the class.
+# default, half the sheets right, half with every result wrong) against their
+# floor: floor_class.c writes the same files with the same guarantees (the
+# class lock, no link followed, files replaced by writing beside and renaming
+# in, the archive locked and on the disk) and nothing more, its bytes taken
+# from a real run (the script checks that the files are identical). Program
+# and floor are timed interleaved in one run (interleave.c: A B A B ..., the
+# ratio of the medians), on each folder of WORK_DIRS: tmpfs (/dev/shm), which
+# shows the cost of the work itself, and the disk. Then the peak memory
+# (largest ru_maxrss) of both commands for classes of CLASS_SIZE and
+# MEMORY_SIZE students, which shows whether memory stays flat.
 #   bench/run_class_bench.sh            (BUILD_DIR defaults to build-bench)
-# Target: time at most 1.25x the floor; memory flat in the class size.
-#   CLASS_SIZE=1000 RUNS=10 WORK_DIR=/tmp   are the defaults
+#   CLASS_SIZE=1000 MEMORY_SIZE=10000 RUNS=15 WORK_DIRS="/dev/shm /var/tmp"   are the defaults
+#   LOCK_NAME=.lock   the floor's class lock, left out of the comparison of the files
+# Targets (tmpfs): new 1.25x, grade 1.5x; on the disk both 1.15x; memory at
+# MEMORY_SIZE at most 2 MiB above that at CLASS_SIZE.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 root=$PWD
 build_dir=${BUILD_DIR:-build-bench}
 size=${CLASS_SIZE:-1000}
-runs=${RUNS:-10}
+memory_size=${MEMORY_SIZE:-10000}
+runs=${RUNS:-15}
+work_dirs=${WORK_DIRS:-/dev/shm /var/tmp}
+export LOCK_NAME=${LOCK_NAME:-.lock}
 
-if ! command -v hyperfine >/dev/null; then
-  echo "run_class_bench.sh: needs hyperfine (Debian package hyperfine: apt-get install hyperfine)" >&2
-  exit 1
+# What the script needs beyond the build's own tools: a C compiler with the
+# static C library, cmake and ninja. On Debian, apt-get installs what is missing.
+need=()
+command -v cc >/dev/null || need+=(gcc libc6-dev)
+command -v cmake >/dev/null || need+=(cmake)
+command -v ninja >/dev/null || need+=(ninja-build)
+if ((${#need[@]})); then
+  if command -v apt-get >/dev/null && [ "$(id -u)" = 0 ]; then
+    apt-get install -y --no-install-recommends "${need[@]}" >/dev/null
+  else
+    echo "run_class_bench.sh: needs ${need[*]} (Debian packages)" >&2
+    exit 1
+  fi
 fi
 
 cmake -S . -B "$build_dir" -G Ninja -DZORBI_TESTS=OFF -DZORBI_BENCH=OFF \
@@ -26,63 +46,72 @@ cmake --build "$build_dir" -j "${JOBS:-4}" --target zorbi-class >/dev/null
 tool=$root/$build_dir/class/zorbi-class
 templates=$root/templates
 
-# The class folder lies under WORK_DIR (the system's temporary folder by
-# default, a disk as a teacher's class is); WORK_DIR=/dev/shm (tmpfs) leaves
-# the disk out and shows the cost of the work itself.
-work=$(mktemp -d -p "${WORK_DIR:-${TMPDIR:-/tmp}}")
-trap 'rm -rf "$work"' EXIT
-cc -O2 -Wall -Wextra bench/floor_class.c -o "$work/floor" ${FLOOR_LINK_FLAGS--static}
+tools=$(mktemp -d)
+scratch=()
+trap 'rm -rf "$tools" "${scratch[@]}"' EXIT
+cc -O2 -Wall -Wextra -static bench/interleave.c -o "$tools/interleave"
+cc -O2 -Wall -Wextra bench/floor_class.c -o "$tools/floor" ${FLOOR_LINK_FLAGS--static}
+floor=$tools/floor
 
-# 1. A roster of `size` students with their passwords, so that every run
-# writes the same bytes.
+# A roster of n students with their passwords, so that every run writes the
+# same bytes (names with diacritics; the passwords of a first run).
 roster() {
-  local n=$1
-  { echo "name"; for i in $(seq -w 1 "$n"); do echo "Žák Novák $i"; done; } >"$work/names$n.csv"
-  "$tool" new "$work/names$n.csv" "$work/first$n" --templates "$templates" >/dev/null
-  tr -d '\r' <"$work/first$n/roster.csv" | cut -d, -f1-3 >"$work/roster$n.csv"
+  local n=$1 folder=$2
+  { echo "name"; for i in $(seq -w 1 "$n"); do echo "Žák Novák $i"; done; } >"$folder/names.csv"
+  "$tool" new "$folder/names.csv" "$folder/first" --templates "$templates" >/dev/null
+  tr -d '\r' <"$folder/first/roster.csv" | cut -d, -f1-3 >"$folder/roster.csv"
+  rm -rf "$folder/first"
 }
-roster "$size"
-roster 100
 
-# 2. The plans, and the floors checked against the real runs' bytes.
-"$tool" new "$work/roster$size.csv" "$work/real" --templates "$templates" >/dev/null
-"$work/floor" plan-new "$work/real" "$work/plan-new"
-"$work/floor" new "$work/plan-new" "$work/floor-new"
-diff -r "$work/real" "$work/floor-new" >/dev/null || { echo "the floor of new writes other bytes" >&2; exit 1; }
-"$work/floor" fill "$work/real"
-"$tool" grade "$work/real" >/dev/null
-"$work/floor" plan-grade "$work/real" "$work/plan-grade"
-cp -r "$work/real" "$work/floor-grade"
-"$work/floor" grade "$work/plan-grade" "$work/floor-grade"
-diff -r "$work/real" "$work/floor-grade" >/dev/null || { echo "the floor of grade writes other bytes" >&2; exit 1; }
-
-# 3. Time.
-time_of() {  # microseconds, mean of the runs
-  local csv=$work/time.csv prepare=$1
-  shift
-  hyperfine -N --warmup 2 --runs "$runs" --prepare "$prepare" --export-csv "$csv" "$*" >/dev/null
-  awk -F, 'NR == 2 { printf "%.0f", $2 * 1e6 }' "$csv"
+# A class of n students under `folder`, made and graded by the program, the
+# floors' plans from it, and the floors checked to write the same files.
+prepare_class() {
+  local n=$1 folder=$2
+  roster "$n" "$folder"
+  "$tool" new "$folder/roster.csv" "$folder/real" --templates "$templates" >/dev/null
+  "$floor" plan-new "$folder/real" "$folder/plan-new"
+  "$floor" new "$folder/plan-new" "$folder/floor-new"
+  diff -r -x "$LOCK_NAME" "$folder/real" "$folder/floor-new" >/dev/null ||
+    { echo "the floor of new writes other files than zorbi-class new" >&2; exit 1; }
+  "$floor" fill "$folder/real"
+  "$tool" grade "$folder/real" >/dev/null
+  "$floor" plan-grade "$folder/real" "$folder/plan-grade"
+  cp -r "$folder/real" "$folder/floor-grade"
+  "$floor" grade "$folder/plan-grade" "$folder/floor-grade"
+  diff -r -x "$LOCK_NAME" "$folder/real" "$folder/floor-grade" >/dev/null ||
+    { echo "the floor of grade writes other files than zorbi-class grade" >&2; exit 1; }
 }
-fresh="rm -rf $work/out"
-t_new=$(time_of "$fresh" "$tool" new "$work/roster$size.csv" "$work/out" --templates "$templates")
-t_new_floor=$(time_of "$fresh" "$work/floor" new "$work/plan-new" "$work/out")
-t_grade=$(time_of true "$tool" grade "$work/real")
-t_grade_floor=$(time_of true "$work/floor" grade "$work/plan-grade" "$work/floor-grade")
 
-# 4. Peak memory (KiB) for a class of 100 and of `size`.
-peak() { /usr/bin/time -f %M "$@" 2>&1 >/dev/null | tail -1; }
-rm -rf "$work/out"; m_new_100=$(peak "$tool" new "$work/roster100.csv" "$work/out" --templates "$templates")
-"$work/floor" fill "$work/out"; m_grade_100=$(peak "$tool" grade "$work/out")
-rm -rf "$work/out"; m_new=$(peak "$tool" new "$work/roster$size.csv" "$work/out" --templates "$templates")
-m_grade=$(peak "$tool" grade "$work/real")
-rm -rf "$work/out"; m_new_floor=$(peak "$work/floor" new "$work/plan-new" "$work/out")
-m_grade_floor=$(peak "$work/floor" grade "$work/plan-grade" "$work/floor-grade")
-
-report() {
-  awk -v n="$1" -v tp="$2" -v tf="$3" -v m100="$4" -v m="$5" -v mf="$6" -v size="$size" 'BEGIN {
-    printf "%-6s time %8.1f ms vs floor %8.1f ms: %.2fx (target 1.25x)   peak RSS %d KiB (100 students), %d KiB (%d), floor %d KiB\n",
-      n, tp / 1000, tf / 1000, tp / tf, m100, m, size, mf }'
+# new and grade against their floors on a class of n students under `base`.
+measure() {
+  local n=$1 base=$2 runs=$3 folder
+  folder=$(mktemp -d -p "$base")
+  scratch+=("$folder")
+  prepare_class "$n" "$folder"
+  echo "zorbi-class new, $n students, in $base"
+  "$tools/interleave" "$runs" 1 \
+    new "$folder" "rm -rf out-a" "$tool" new "$folder/roster.csv" "$folder/out-a" --templates "$templates" -- \
+    floor "$folder" "rm -rf out-b" "$floor" new "$folder/plan-new" "$folder/out-b" | tee "$folder/new.txt"
+  echo "zorbi-class grade, $n students, in $base"
+  "$tools/interleave" "$runs" 1 \
+    grade "$folder" "" "$tool" grade "$folder/real" -- \
+    floor "$folder" "" "$floor" grade "$folder/plan-grade" "$folder/floor-grade" | tee "$folder/grade.txt"
+  if [ "$base" = "$first_dir" ]; then
+    peak_new[$n]=$(awk '/^ratio/ { print $5 }' "$folder/new.txt")
+    peak_grade[$n]=$(awk '/^ratio/ { print $5 }' "$folder/grade.txt")
+  fi
+  rm -rf "$folder"
 }
-echo "class of $size students"
-report new "$t_new" "$t_new_floor" "$m_new_100" "$m_new" "$m_new_floor"
-report grade "$t_grade" "$t_grade_floor" "$m_grade_100" "$m_grade" "$m_grade_floor"
+
+declare -A peak_new peak_grade
+first_dir=${work_dirs%% *}
+for base in $work_dirs; do
+  measure "$size" "$base" "$runs"
+done
+measure "$memory_size" "$first_dir" 3
+echo "peak memory (largest ru_maxrss), $size and $memory_size students:"
+for command in new grade; do
+  declare -n peaks=peak_$command
+  awk -v c="$command" -v a="${peaks[$size]}" -v b="${peaks[$memory_size]}" -v n="$size" -v m="$memory_size" 'BEGIN {
+    printf "  %-6s %6d KiB (%d), %6d KiB (%d): %+.2f MiB (target at most +2 MiB)\n", c, a, n, b, m, (b - a) / 1024 }'
+done

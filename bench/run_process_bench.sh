@@ -37,13 +37,13 @@ fi
 cmake -S . -B "$build_dir" -G Ninja -DZORBI_TESTS=OFF -DZORBI_BENCH=OFF \
   "-DZORBI_STATIC_PROGRAMS=${STATIC_PROGRAMS:-ON}" >/dev/null
 cmake --build "$build_dir" -j "${JOBS:-4}" >/dev/null
-gen=$root/$build_dir/generator/zorbi-gen
-check=$root/$build_dir/checker/zorbi-check
 password=${PASSWORD:-heslo}
 
 work=$(mktemp -d -p "${WORK_DIR:-${TMPDIR:-/tmp}}")
 trap 'rm -rf "$work"' EXIT
 cc -O2 -Wall -Wextra -static bench/interleave.c -o "$work/interleave"
+gen=$root/$build_dir/generator/zorbi-gen
+check=$root/$build_dir/checker/zorbi-check
 mkdir "$work/real" "$work/floor" "$work/data"
 cp templates/zorbi_z?.txt "$work/real/"
 cp templates/zorbi_z?.txt "$work/floor/"

@@ -11,12 +11,6 @@ namespace {
 // that every bit down to the rounding position is exact.
 constexpr int kGuardBits = 64;
 
-int BitWidth(CheckerWide x) {
-  uint64_t high = static_cast<uint64_t>(x >> 64);
-  if (high != 0) return 64 + std::bit_width(high);
-  return std::bit_width(static_cast<uint64_t>(x));
-}
-
 int Scale(CheckerReal a) { return a.exponent - CheckerReal::kScaleBias; }
 
 // The magnitude as one integer that orders like the magnitude.
@@ -27,21 +21,21 @@ uint64_t MagnitudeKey(CheckerReal a) {
 }  // namespace
 
 CheckerResult RoundAndPack(bool negative, int scale, CheckerWide significand) {
-  if (significand == 0) return kCheckerZero;
-  int shift = BitWidth(significand) - CheckerReal::kSignificandBits;
+  if (significand.IsZero()) return kCheckerZero;
+  int shift = BitWidth128(significand) - CheckerReal::kSignificandBits;
   if (shift > 0) {
     // To nearest, ties away from zero: the first dropped bit alone decides,
     // so the bits below it (a sticky bit included) never change the result.
-    bool round_up = ((significand >> (shift - 1)) & 1) != 0;
-    significand >>= shift;
+    bool round_up = BitAt128(significand, shift - 1);
+    significand = ShiftRight128(significand, shift);
     scale += shift;
-    if (round_up) ++significand;
-    if (significand >> CheckerReal::kSignificandBits) {  // carried into a 41st bit
-      significand >>= 1;
+    if (round_up) significand = Add128(significand, 1);
+    if (BitWidth128(significand) > CheckerReal::kSignificandBits) {  // carried into a 41st bit
+      significand = ShiftRight128(significand, 1);
       ++scale;
     }
   } else if (shift < 0) {
-    significand <<= -shift;
+    significand = ShiftLeft128(significand, -shift);
     scale += shift;
   }
   int exponent = scale + CheckerReal::kScaleBias;
@@ -50,7 +44,7 @@ CheckerResult RoundAndPack(bool negative, int scale, CheckerWide significand) {
   // Overflow exit: the rounded value lies above (2 − 2^-39)·2^126.
   if (exponent > CheckerReal::kMaxExponent) return std::nullopt;
   return CheckerReal{static_cast<uint8_t>(negative ? 1 : 0), static_cast<uint8_t>(exponent),
-                     static_cast<uint64_t>(significand) & CheckerReal::kFractionMask};
+                     significand.low & CheckerReal::kFractionMask};
 }
 
 CheckerReal CheckerFromInteger(uint64_t n) {
@@ -68,17 +62,10 @@ CheckerResult Add(CheckerReal a, CheckerReal b) {
   if (b.IsZero()) return a;
   if (MagnitudeKey(a) < MagnitudeKey(b)) std::swap(a, b);
   // |a| >= |b|; b is aligned to a's scale below the guard bits.
-  CheckerWide big = CheckerWide{a.Significand()} << kGuardBits;
-  CheckerWide small = CheckerWide{b.Significand()} << kGuardBits;
-  int distance = a.exponent - b.exponent;
-  if (distance >= 128) {
-    small = 1;  // only a sticky bit is left of b
-  } else if (distance > 0) {
-    CheckerWide lost = small & ((CheckerWide{1} << distance) - 1);
-    small >>= distance;
-    if (lost != 0) small |= 1;  // sticky
-  }
-  CheckerWide sum = a.sign == b.sign ? big + small : big - small;
+  CheckerWide big = ShiftLeft128(a.Significand(), kGuardBits);
+  // What is shifted out of b leaves a sticky bit; from 128 bits on, only that.
+  CheckerWide small = ShiftRightJam128(ShiftLeft128(b.Significand(), kGuardBits), a.exponent - b.exponent);
+  CheckerWide sum = a.sign == b.sign ? Add128(big, small) : Subtract128(big, small);
   return RoundAndPack(a.sign != 0, Scale(a) - kGuardBits, sum);
 }
 
@@ -86,7 +73,7 @@ CheckerResult Subtract(CheckerReal a, CheckerReal b) { return Add(a, Negate(b));
 
 CheckerResult Multiply(CheckerReal a, CheckerReal b) {
   if (a.IsZero() || b.IsZero()) return kCheckerZero;
-  CheckerWide product = CheckerWide{a.Significand()} * b.Significand();
+  CheckerWide product = Multiply64To128(a.Significand(), b.Significand());
   return RoundAndPack(a.sign != b.sign, Scale(a) + Scale(b), product);
 }
 
@@ -94,9 +81,9 @@ CheckerResult Divide(CheckerReal a, CheckerReal b) {
   if (b.IsZero()) return std::nullopt;
   if (a.IsZero()) return kCheckerZero;
   // A quotient of at least 64 bits: its rounding bit is exact.
-  CheckerWide dividend = CheckerWide{a.Significand()} << kGuardBits;
-  CheckerWide quotient = dividend / b.Significand();
-  if (dividend % b.Significand() != 0) quotient |= 1;  // sticky
+  const Quotient128 division = Divide128By64(ShiftLeft128(a.Significand(), kGuardBits), b.Significand());
+  CheckerWide quotient = division.quotient;
+  if (division.remainder != 0) quotient.low |= 1;  // sticky
   return RoundAndPack(a.sign != b.sign, Scale(a) - kGuardBits - Scale(b), quotient);
 }
 

@@ -4,6 +4,8 @@
 #include <cstdint>
 #include <optional>
 
+#include "checker/uint128.h"
+
 namespace zorbi {
 
 // A sign, an 8-bit biased exponent and a 40-bit significand whose leading 1 is
@@ -45,7 +47,7 @@ using CheckerResult = std::optional<CheckerReal>;
 
 // Wide enough for the exact product of two significands and for a quotient
 // with all the bits that the rounding needs.
-__extension__ typedef unsigned __int128 CheckerWide;
+using CheckerWide = Uint128;
 
 // significand · 2^scale, rounded to 40 significant bits (to nearest, ties away
 // from zero), then tested against the range: below 2^-128 gives zero, above

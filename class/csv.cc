@@ -198,7 +198,9 @@ void CsvLine(std::initializer_list<std::string_view> cells, std::string& line) {
 std::string InertCell(std::string_view text) {
   if (text.empty() || std::string_view("=+-@\t\r").find(text.front()) == std::string_view::npos) return std::string(text);
   if (IsPlainNumber(text)) return std::string(text);
-  return "'" + std::string(text);
+  // Appended, not "'" + std::string(text): GCC 12 at -O3 takes that
+  // insertion in front for an overlapping copy (a false -Wrestrict).
+  return std::string("'").append(text);
 }
 
 }  // namespace zorbi

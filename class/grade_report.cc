@@ -59,7 +59,10 @@ void WriteReportLine(LineSink& part, std::string_view protocol_line) {
 
 void WriteMarkedReportLine(LineSink& part, std::string_view protocol_line, const ResultExplanation& why) {
   if (!protocol_line.empty() && protocol_line.front() == wrong_mark) protocol_line.remove_prefix(1);
-  std::string shown = protocol_line.empty() ? "(" + std::string(why.label) + ")" : std::string(protocol_line);
+  // Appended, not "(" + std::string(...): GCC 12 at -O3 takes that insertion
+  // in front for an overlapping copy (a false -Wrestrict).
+  std::string shown =
+      protocol_line.empty() ? std::string("(").append(why.label).append(")") : std::string(protocol_line);
   part.WriteLine("<mark>\xE2\x96\x88" + HtmlText(shown) + "</mark> <span class=\"why\">" + HtmlText(why.reason) +
                  "; key: " + HtmlText(why.key_value) + "</span>");
 }

@@ -38,10 +38,13 @@ std::optional<std::string> IdProblem(std::string_view id) {
   if (id.front() == '.') return "an id must not begin with \".\"";
   // Names that Windows keeps for devices, with or without an extension.
   std::string stem = IdFolding(id.substr(0, id.find('.')));
+  // Appended, not "\"" + std::string(id): GCC 12 at -O3 takes that insertion
+  // in front for an overlapping copy (a false -Wrestrict).
+  const auto names_device = [id] { return std::string("\"").append(id).append("\" names a device on Windows"); };
   for (const char* device : {"con", "prn", "aux", "nul"})
-    if (stem == device) return "\"" + std::string(id) + "\" names a device on Windows";
+    if (stem == device) return names_device();
   if (stem.size() == 4 && (stem.rfind("com", 0) == 0 || stem.rfind("lpt", 0) == 0) && stem[3] >= '1' && stem[3] <= '9')
-    return "\"" + std::string(id) + "\" names a device on Windows";
+    return names_device();
   for (char c : id) {
     if (c == '/' || c == '\\') return "an id must not contain a path separator";
     if (!IsAsciiLetterOrDigit(c) && c != '-' && c != '_' && c != '.')

@@ -1,6 +1,8 @@
 # Cross build for Linux on 64-bit ARM with Debian's cross compiler
 # (g++-aarch64-linux-gnu) and the arm64 libraries of the multiarch packages
-# (libmpfr-dev:arm64, libgmp-dev:arm64, libgtest-dev:arm64, libgmock-dev:arm64).
+# (libmpfr-dev:arm64, libgmp-dev:arm64, libgtest-dev:arm64, libgmock-dev:arm64);
+# libgcrypt's development files, which cannot be installed beside the host's,
+# unpacked into ZORBI_TARGET_ROOT (.ci/target-dev-packages does it).
 #   cmake -S . -B build-aarch64 -DCMAKE_TOOLCHAIN_FILE=cmake/toolchain-aarch64-linux-gnu.cmake
 # The build takes the software Extended (long double is not the x87 format
 # there). Tests and other built programs run under qemu-user; the tests start
@@ -15,8 +17,8 @@ set(CMAKE_CXX_COMPILER aarch64-linux-gnu-g++)
 
 # Headers and libraries of the target: the cross compiler's own tree, then
 # the multiarch folders of the arm64 packages (found through
-# CMAKE_LIBRARY_ARCHITECTURE under the usual prefixes).
-set(CMAKE_FIND_ROOT_PATH /usr/aarch64-linux-gnu)
+# CMAKE_LIBRARY_ARCHITECTURE under the usual prefixes), then the unpacked ones.
+set(CMAKE_FIND_ROOT_PATH /usr/aarch64-linux-gnu ${ZORBI_TARGET_ROOT})
 set(CMAKE_FIND_ROOT_PATH_MODE_PROGRAM NEVER)
 set(CMAKE_FIND_ROOT_PATH_MODE_LIBRARY BOTH)
 set(CMAKE_FIND_ROOT_PATH_MODE_INCLUDE BOTH)

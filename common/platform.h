@@ -143,7 +143,8 @@ int IdentityOfFile(HostFile file, FileIdentity* identity);
 
 // A folder held open, so that the files in it are opened by their names in
 // it and no path is looked up again (openat and its kin; on Windows the
-// folder's path, opened without following a reparse point).
+// folder's path, opened without following a reparse point and kept from
+// being renamed or removed while it is held).
 using HostFolder = std::intptr_t;
 inline constexpr HostFolder kNoFolder = -1;
 // Opens an existing folder; a symbolic link in its place is refused with
@@ -192,7 +193,10 @@ std::uint64_t ProcessId();
 // the lock is then waited for as long as it takes. The lock is the host's
 // record lock (fcntl, LockFileEx), which belongs to the process: within one
 // process a caller keeps its own lock in front of it, and one thread at a
-// time waits. After DeferInterrupts, an interrupt ends the wait: the outcome
+// time waits. (On Windows the lock belongs to the handle, and locked bytes
+// are written only through it: a lock of the store is a file of its own.)
+// A shared lock needs a file open for reading, an exclusive one a file open
+// for writing. After DeferInterrupts, an interrupt ends the wait: the outcome
 // is then kErrorInterrupted, and the caller ends its run without relying on
 // the lock (which, granted in the same instant, goes with the close).
 enum class LockMode { kShared, kExclusive };

@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "common/failure_stop.h"
+#include "common/utf16_windows.h"
 #include "common/write_all.h"
 
 namespace zorbi {
@@ -108,6 +109,36 @@ int OpenRefusingReparsePoint(const std::string& path, DWORD access, DWORD dispos
   return 0;
 }
 
+// Closes `*file` and refuses it when it is no regular file (a device, a
+// pipe, a folder, a reparse point) or, with `one_name`, a file of more than
+// one name; `identity` (may be null) receives which file it is.
+int RefuseUnlessRegularFile(HostFile* file, FileIdentity* identity, bool one_name) {
+  int refusal = 0;
+  BY_HANDLE_FILE_INFORMATION information;
+  if (GetFileType(Handle(*file)) != FILE_TYPE_DISK) {
+    refusal = kErrorNotRegularFile;
+  } else if (!GetFileInformationByHandle(Handle(*file), &information)) {
+    return LastError();  // the caller stops; the process's end closes it
+  } else if ((information.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0) {
+    refusal = kErrorSymbolicLink;
+  } else if ((information.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0) {
+    refusal = kErrorNotRegularFile;
+  } else if (one_name && information.nNumberOfLinks > 1) {
+    refusal = kErrorHardLink;
+  }
+  if (refusal != 0) {
+    CloseHandle(Handle(*file));
+    *file = kNoFile;
+    return refusal;
+  }
+  if (identity != nullptr) {
+    identity->device = information.dwVolumeSerialNumber;
+    identity->inode = (static_cast<std::uint64_t>(information.nFileIndexHigh) << 32) | information.nFileIndexLow;
+    identity->links = information.nNumberOfLinks;
+  }
+  return 0;
+}
+
 }  // namespace
 
 int OpenFileForReadingRefusingLink(const std::string& path, HostFile* file) {
@@ -120,12 +151,17 @@ int CreateFileForWriting(const std::string& path, HostFile* file) {
 }
 
 int CreateFileRefusingLink(const std::string& path, HostFile* file) {
-  if (int error = OpenRefusingReparsePoint(path, GENERIC_WRITE, OPEN_ALWAYS, file)) return error;
+  if (int error = Open(path, GENERIC_WRITE, OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL | FILE_FLAG_OPEN_REPARSE_POINT, file)) {
+    return error;
+  }
+  // Emptied only once it is known to be a regular file of one name.
+  if (int error = RefuseUnlessRegularFile(file, nullptr, true)) return error;
   if (!SetEndOfFile(Handle(*file))) return LastError();  // the position is 0: emptied
   return 0;
 }
 
-int OpenFileForAppending(const std::string& path, HostFile* file) {
+int OpenFileForAppending(const std::string& path, HostFile* file,
+                         const std::function<void(std::uint64_t holder)>& on_wait) {
   // An existing file is opened as it is; only a missing one is created, and
   // never emptied, so a file another run has just made keeps its content.
   // A file that exists but would not open (a fault of the device, a file
@@ -137,9 +173,7 @@ int OpenFileForAppending(const std::string& path, HostFile* file) {
   if (error != 0) return error;
   // An exclusive lock on every byte the file has or will have, waited for,
   // held until CloseFile. Network folders pass it on to their server.
-  OVERLAPPED from_start{};
-  if (!LockFileEx(Handle(*file), LOCKFILE_EXCLUSIVE_LOCK, 0, MAXDWORD, MAXDWORD, &from_start)) return LastError();
-  return 0;
+  return LockFile(*file, LockMode::kExclusive, on_wait);
 }
 
 int RenameFileOver(const std::string& from, const std::string& to) {
@@ -293,6 +327,239 @@ std::string HostErrorText(int error) {
   return words;
 }
 
+// ---- Files that someone else may have put there, and the class's store ----
+
+namespace {
+
+// A folder held open: its path, to which the names in it are joined, and a
+// handle of it that keeps it from being renamed or removed meanwhile (no
+// FILE_SHARE_DELETE), so that the path names the folder that was opened.
+struct HeldFolder {
+  std::wstring path;
+  HANDLE handle;
+};
+
+HeldFolder* Held(HostFolder folder) { return reinterpret_cast<HeldFolder*>(folder); }
+
+std::wstring PathIn(HostFolder folder, const std::string& name) {
+  if (folder == kNoFolder) return WideFromUtf8(name);
+  std::wstring path = Held(folder)->path;
+  if (!path.empty() && path.back() != L'\\' && path.back() != L'/') path += L'\\';
+  return path + WideFromUtf8(name);
+}
+
+int OpenWide(const std::wstring& path, DWORD access, DWORD disposition, DWORD flags, HostFile* file) {
+  HANDLE handle = CreateFileW(path.c_str(), access, kShareAll, nullptr, disposition, flags, nullptr);
+  if (handle == INVALID_HANDLE_VALUE) {
+    *file = kNoFile;
+    return LastError();
+  }
+  *file = reinterpret_cast<HostFile>(handle);
+  return 0;
+}
+
+// Attributes without following a reparse point at the end of the path.
+DWORD AttributesOf(const std::wstring& path) { return GetFileAttributesW(path.c_str()); }
+
+bool IsReparsePoint(DWORD attributes) {
+  return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0;
+}
+
+}  // namespace
+
+int IdentityOfFile(HostFile file, FileIdentity* identity) {
+  BY_HANDLE_FILE_INFORMATION information;
+  if (!GetFileInformationByHandle(Handle(file), &information)) return LastError();
+  identity->device = information.dwVolumeSerialNumber;
+  identity->inode = (static_cast<std::uint64_t>(information.nFileIndexHigh) << 32) | information.nFileIndexLow;
+  identity->links = information.nNumberOfLinks;
+  return 0;
+}
+
+int OpenFolder(const std::string& path, HostFolder* folder) {
+  *folder = kNoFolder;
+  const std::wstring wide = WideFromUtf8(path);
+  HANDLE handle = CreateFileW(wide.c_str(), FILE_READ_ATTRIBUTES, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                              OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS | FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
+  if (handle == INVALID_HANDLE_VALUE) return LastError();
+  BY_HANDLE_FILE_INFORMATION information;
+  int error = 0;
+  if (!GetFileInformationByHandle(handle, &information)) {
+    error = LastError();
+  } else if ((information.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0) {
+    error = kErrorSymbolicLink;
+  } else if ((information.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) == 0) {
+    error = kErrorNotRegularFile;
+  }
+  if (error != 0) {
+    CloseHandle(handle);
+    return error;
+  }
+  *folder = reinterpret_cast<HostFolder>(new HeldFolder{wide, handle});
+  return 0;
+}
+
+int CloseFolder(HostFolder folder) {
+  HeldFolder* held = Held(folder);
+  const int error = CloseHandle(held->handle) ? 0 : LastError();
+  delete held;
+  return error;
+}
+
+int OpenRegularFileForReading(HostFolder folder, const std::string& name, HostFile* file, FileIdentity* identity) {
+  const std::wstring path = PathIn(folder, name);
+  // The reparse point itself is opened, never what it leads to; opening a
+  // device or a pipe does not wait on Windows, and what was opened is
+  // looked at before anything is read.
+  int error = OpenWide(path, GENERIC_READ, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL | FILE_FLAG_OPEN_REPARSE_POINT, file);
+  if (error == ERROR_ACCESS_DENIED) {
+    // A folder is refused as access denied when it is opened as a file.
+    const DWORD attributes = AttributesOf(path);
+    if (IsReparsePoint(attributes)) return kErrorSymbolicLink;
+    if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0) {
+      return kErrorNotRegularFile;
+    }
+  }
+  if (error != 0) return error;
+  error = RefuseUnlessRegularFile(file, identity, false);
+  if (error != 0 && *file != kNoFile) {
+    CloseHandle(Handle(*file));
+    *file = kNoFile;
+  }
+  return error;
+}
+
+int CreateNewFile(HostFolder folder, const std::string& name, HostFile* file) {
+  // CREATE_NEW fails on any name that is there, a link to nowhere included.
+  return OpenWide(PathIn(folder, name), GENERIC_WRITE, CREATE_NEW, FILE_ATTRIBUTE_NORMAL | FILE_FLAG_OPEN_REPARSE_POINT,
+                  file);
+}
+
+int RenameInFolder(HostFolder folder, const std::string& from, const std::string& to) {
+  return MoveFileExW(PathIn(folder, from).c_str(), PathIn(folder, to).c_str(), MOVEFILE_REPLACE_EXISTING) ? 0
+                                                                                                         : LastError();
+}
+
+int RemoveFile(HostFolder folder, const std::string& name) {
+  if (DeleteFileW(PathIn(folder, name).c_str())) return 0;
+  const int error = LastError();
+  return error == ERROR_FILE_NOT_FOUND ? 0 : error;
+}
+
+int MakeFolder(HostFolder folder, const std::string& name) {
+  const std::wstring path = PathIn(folder, name);
+  if (CreateDirectoryW(path.c_str(), nullptr)) return 0;
+  const int error = LastError();
+  const DWORD attributes = AttributesOf(path);
+  if (error == ERROR_ALREADY_EXISTS && attributes != INVALID_FILE_ATTRIBUTES &&
+      (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0 && !IsReparsePoint(attributes)) {
+    return 0;
+  }
+  return error;
+}
+
+namespace {
+
+int ListWide(std::wstring path, std::vector<FolderEntry>* entries) {
+  entries->clear();
+  if (!path.empty() && path.back() != L'\\' && path.back() != L'/') path += L'\\';
+  path += L'*';
+  WIN32_FIND_DATAW found;
+  HANDLE search = FindFirstFileExW(path.c_str(), FindExInfoBasic, &found, FindExSearchNameMatch, nullptr,
+                                   FIND_FIRST_EX_LARGE_FETCH);
+  if (search == INVALID_HANDLE_VALUE) {
+    const int error = LastError();
+    return error == ERROR_FILE_NOT_FOUND ? 0 : error;  // a folder without even "." (a drive's root)
+  }
+  int error = 0;
+  do {
+    const std::wstring_view name = found.cFileName;
+    if (name == L"." || name == L"..") continue;
+    PathKind kind = PathKind::kRegular;
+    if ((found.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0) {
+      kind = PathKind::kSymbolicLink;  // every reparse point is refused as a link is
+    } else if ((found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0) {
+      kind = PathKind::kFolder;
+    } else if ((found.dwFileAttributes & FILE_ATTRIBUTE_DEVICE) != 0) {
+      kind = PathKind::kOther;
+    }
+    entries->push_back({Utf8FromWide(name), kind});
+  } while (FindNextFileW(search, &found));
+  error = LastError();
+  FindClose(search);
+  return error == ERROR_NO_MORE_FILES ? 0 : error;
+}
+
+}  // namespace
+
+int ListFolder(const std::string& path, std::vector<FolderEntry>* entries) { return ListWide(WideFromUtf8(path), entries); }
+
+int ListFolder(HostFolder folder, std::vector<FolderEntry>* entries) { return ListWide(Held(folder)->path, entries); }
+
+std::uint64_t ProcessId() { return GetCurrentProcessId(); }
+
+// ---- Locks and deferred interrupts ----
+
+namespace {
+
+volatile LONG interrupt_requested = 0;
+volatile LONG interrupts_deferred = 0;
+
+// Tries the lock once; true when it is had, else `*error` is 0 while another
+// program holds it, or the host's error.
+bool TryLock(HostFile file, LockMode mode, int* error) {
+  OVERLAPPED from_start{};
+  const DWORD flags = LOCKFILE_FAIL_IMMEDIATELY | (mode == LockMode::kExclusive ? LOCKFILE_EXCLUSIVE_LOCK : 0);
+  if (LockFileEx(Handle(file), flags, 0, MAXDWORD, MAXDWORD, &from_start)) return true;
+  const DWORD last = GetLastError();
+  *error = last == ERROR_LOCK_VIOLATION || last == ERROR_IO_PENDING ? 0 : static_cast<int>(last);
+  return false;
+}
+
+// Runs in a thread of its own, for Ctrl-C, Ctrl-Break and the console's
+// close. A closed console ends the program once this handler returns, so
+// the handler holds it for the time the system grants: the program reaches
+// its next safe point meanwhile and ends there.
+BOOL WINAPI OnDeferredControl(DWORD event) {
+  InterlockedExchange(&interrupt_requested, 1);
+  if (event == CTRL_CLOSE_EVENT || event == CTRL_LOGOFF_EVENT || event == CTRL_SHUTDOWN_EVENT) Sleep(INFINITE);
+  return TRUE;
+}
+
+}  // namespace
+
+int LockFile(HostFile file, LockMode mode, const std::function<void(std::uint64_t holder)>& on_wait) {
+  // The wait is a row of tries rather than one waiting LockFileEx, which
+  // nothing would end when an interrupt comes: 1 ms apart for the first
+  // moment, then 20 ms apart. The host does not say who holds a lock.
+  const auto patience_ends = std::chrono::steady_clock::now() + kLockPatience;
+  bool announced = false;
+  for (;;) {
+    if (interrupts_deferred != 0 && interrupt_requested != 0) return kErrorInterrupted;
+    int error = 0;
+    if (TryLock(file, mode, &error)) return 0;
+    if (error != 0) return error;
+    const bool patient = std::chrono::steady_clock::now() < patience_ends;
+    if (!patient && !announced) {
+      announced = true;
+      if (on_wait) on_wait(0);
+    }
+    Sleep(patient ? 1 : 20);
+  }
+}
+
+int UnlockFile(HostFile file) {
+  OVERLAPPED from_start{};
+  return UnlockFileEx(Handle(file), 0, MAXDWORD, MAXDWORD, &from_start) ? 0 : LastError();
+}
+
+void DeferInterrupts() {
+  InterlockedExchange(&interrupts_deferred, 1);
+  SetConsoleCtrlHandler(OnDeferredControl, TRUE);
+}
+
+bool InterruptRequested() { return interrupt_requested != 0; }
+
 // ---- Console ----
 
 namespace {
@@ -326,11 +593,13 @@ void RestoreKeyboardModes() {
 
 // Runs in a thread of its own. Ctrl-C reaches the program as a key while the
 // keyboard is raw, so an interrupt here is Ctrl-Break or one sent from
-// outside; a closed window or a logoff puts the modes back and lets the
-// system end the program.
+// outside; a logoff puts the modes back and lets the system end the program.
 BOOL WINAPI OnKeyboardControl(DWORD event) {
   if (event == CTRL_C_EVENT || event == CTRL_BREAK_EVENT) EndKeyboardInterrupted();
   RestoreKeyboardModes();
+  // A closed console ends the prompt as an interrupt does, with nothing
+  // written and no screen left to echo on.
+  if (event == CTRL_CLOSE_EVENT) ::_exit(kUserInterrupt);
   return FALSE;
 }
 

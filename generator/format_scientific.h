@@ -14,4 +14,9 @@ inline constexpr std::size_t kScientificWidth = 11;
 // produces, print as the sign character followed by "INF" or "NAN" and blanks.
 std::string FormatScientific(double value);
 
+// The same text, always from the 18 significant digits of std::to_chars, as
+// the rule is written. FormatScientific takes that way only near a rounding
+// point, which keeps the to_chars tables out of a run's memory.
+std::string FormatScientificByEighteenDigits(double value);
+
 }  // namespace zorbi

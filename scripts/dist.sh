@@ -53,14 +53,20 @@ rm -rf "$OUT"
 mkdir -p "$OUT" "$WORK"
 
 # configure_and_build NAME [CMAKE ARGUMENTS...]: the programs only, in the
-# build type the test suite runs.
+# build type the test suite runs. The programs must not depend on the folders
+# they were built in: the source and build folders are mapped away in debug
+# information and file names (so the GNU build-id, a hash of the program,
+# depends on its content only), and the Windows linker writes no time stamp.
 configure_and_build() {
   local name=$1
   shift
   local log=$WORK/$name.log
+  # The later map wins where both match (the build folder lies inside).
+  local folders="-ffile-prefix-map=$PWD=. -ffile-prefix-map=$WORK/$name=."
   rm -rf "${WORK:?}/$name"
   echo "dist: building $name"
-  if ! { cmake -S . -B "$WORK/$name" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+  if ! { CFLAGS="${CFLAGS:-} $folders" CXXFLAGS="${CXXFLAGS:-} $folders" \
+    cmake -S . -B "$WORK/$name" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
     -DZORBI_TESTS=OFF -DZORBI_BENCH=OFF -DZORBI_WERROR="${ZORBI_WERROR:-OFF}" "$@" &&
     cmake --build "$WORK/$name" -j "$JOBS"; } >"$log" 2>&1; then
     tail -n 30 "$log" >&2
@@ -174,7 +180,7 @@ windows_archive() {
   local name=zorbi-$VERSION-windows-amd64 stage=$WORK/zip-windows
   local -a toolchain
   toolchain_arguments windows
-  configure_and_build static-windows "${toolchain[@]}" -DZORBI_STATIC_PROGRAMS=ON
+  LDFLAGS=-Wl,--no-insert-timestamp configure_and_build static-windows "${toolchain[@]}" -DZORBI_STATIC_PROGRAMS=ON
   rm -rf "$stage" "$WORK/zip-windows-install"
   cmake --install "$WORK/static-windows" --prefix "$WORK/zip-windows-install" --strip >/dev/null
   mkdir -p "$stage/$name"

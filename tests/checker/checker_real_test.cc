@@ -2,11 +2,15 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <bit>
 #include <optional>
+#include <random>
+#include <utility>
 
 #include "checker/answer_comparison.h"
 #include "checker/checker_real_powers.h"
+#include "tests/checker/checker_real_int128.h"
 #include "tests/checker/checker_real_print.h"
 
 namespace zorbi {
@@ -125,18 +129,17 @@ TEST(CheckerReal, OrdersBySignAndMagnitude) {
 TEST(CheckerReal, PowerTableHoldsTheNearestValues) {
   for (int i = 0; i < 10; ++i) {
     CheckerWide power = 1;
-    for (int j = 0; j < 4 * i; ++j) power *= 10;
-    uint64_t high = static_cast<uint64_t>(power >> 64);
-    int width = high != 0 ? 64 + std::bit_width(high) : std::bit_width(static_cast<uint64_t>(power));
+    for (int j = 0; j < 4 * i; ++j) power = Add128(ShiftLeft128(power, 3), ShiftLeft128(power, 1));
+    int width = BitWidth128(power);
     int shift = width > 40 ? width - 40 : 0;
-    CheckerWide kept = power >> shift;
+    CheckerWide kept = ShiftRight128(power, shift);
     if (shift > 0) {
-      CheckerWide rest = power - (kept << shift);
-      CheckerWide half = CheckerWide{1} << (shift - 1);
+      CheckerWide rest = Subtract128(power, ShiftLeft128(kept, shift));
+      CheckerWide half = ShiftLeft128(1, shift - 1);
       ASSERT_NE(rest, half) << "10^" << 4 * i << " is a tie";
-      if (rest > half) ++kept;
+      if (rest > half) kept = Add128(kept, 1);
     }
-    uint64_t m = static_cast<uint64_t>(kept);
+    uint64_t m = kept.low;
     if (m == k2p40) {
       m = k2p39;
       ++shift;
@@ -144,6 +147,46 @@ TEST(CheckerReal, PowerTableHoldsTheNearestValues) {
     EXPECT_EQ(kTenToMultiplesOfFour[i], Real(m, shift)) << "10^" << 4 * i;
   }
 }
+
+#ifdef __SIZEOF_INT128__
+// The arithmetic on the portable 128-bit integer gives the bits that it gave
+// on the compiler's own: operands of every exponent distance, both signs,
+// fractions near the ends of their range.
+TEST(CheckerReal, AgreesWithTheArithmeticOnTheCompilersWideInteger) {
+  std::mt19937_64 random(1224);
+  auto draw = [&] {
+    uint64_t fraction = random() & CheckerReal::kFractionMask;
+    switch (random() % 4) {
+      case 0: fraction = random() % 4; break;
+      case 1: fraction = CheckerReal::kFractionMask - random() % 4; break;
+      default: break;
+    }
+    const uint8_t exponent = static_cast<uint8_t>(random() % 256);
+    return exponent == 0 ? kCheckerZero : CheckerReal{static_cast<uint8_t>(random() % 2), exponent, fraction};
+  };
+  int failures = 0;
+  for (int i = 0; i < 300000 && failures < 20; ++i) {
+    const CheckerReal a = draw();
+    CheckerReal b = draw();
+    // Half the pairs close together, where sums cancel and quotients tie.
+    if (i % 2 == 0 && !a.IsZero() && !b.IsZero()) {
+      b.exponent = static_cast<uint8_t>(std::clamp(a.exponent + static_cast<int>(random() % 5) - 2, 1, 255));
+    }
+    const std::pair<CheckerResult, CheckerResult> kResults[] = {
+        {Add(a, b), int128_oracle::Add(a, b)},
+        {Subtract(a, b), int128_oracle::Subtract(a, b)},
+        {Multiply(a, b), int128_oracle::Multiply(a, b)},
+        {Divide(a, b), int128_oracle::Divide(a, b)},
+    };
+    for (const auto& [got, expected] : kResults) {
+      const bool same = got == expected;
+      if (!same) ++failures;
+      EXPECT_TRUE(same) << "a = " << ToDouble(a) << " (" << int{a.exponent} << ", " << a.fraction << "), b = "
+                        << ToDouble(b) << " (" << int{b.exponent} << ", " << b.fraction << ")";
+    }
+  }
+}
+#endif
 
 TEST(CheckerReal, ToleranceIsTheNearestValueToOneTwentieth) {
   EXPECT_EQ(answer_tolerance, Real(879609302221, -44));

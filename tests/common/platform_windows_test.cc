@@ -2,10 +2,13 @@
 // calls on the host's own conditions (run under wine in CI).
 #include <windows.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <string>
 #include <thread>
+#include <utility>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -143,6 +146,130 @@ TEST(WindowsFiles, AppendingWaitsForTheLockOfAnotherAppend) {
   ASSERT_EQ(CloseFile(first), 0);
   second.join();
   EXPECT_TRUE(second_saw_close) << "the second append went on while the first held the file";
+}
+
+// A folder with a regular file, a second name of another file, a folder and
+// the null device's reserved name; symbolic links need a right that a test
+// cannot count on, and are left to the POSIX tests.
+TEST(WindowsStore, OnlyARegularFileOpensForReadingAndTellsWhichFileItIs) {
+  TempDir dir;
+  WriteFileBytes(dir / "sheet.txt", "sheet\r\n");
+  WriteFileBytes(dir / "roster.csv", "secret\r\n");
+  ASSERT_TRUE(CreateHardLinkA((dir / "hard").c_str(), (dir / "roster.csv").c_str(), nullptr));
+  ASSERT_TRUE(CreateDirectoryA((dir / "folder").c_str(), nullptr));
+  struct Case {
+    const char* name;
+    int error;
+    std::uint32_t links;
+  };
+  const Case kCases[] = {
+      {"sheet.txt", 0, 1},
+      {"hard", 0, 2},
+      {"folder", kErrorNotRegularFile, 0},
+      {"NUL", kErrorNotRegularFile, 0},
+      {"missing", ERROR_FILE_NOT_FOUND, 0},
+  };
+  HostFolder folder;
+  ASSERT_EQ(OpenFolder(dir.path(), &folder), 0);
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.name);
+    HostFile file = 0;
+    FileIdentity identity;
+    EXPECT_EQ(OpenRegularFileForReading(folder, c.name, &file, &identity), c.error);
+    if (c.error != 0) {
+      EXPECT_EQ(file, kNoFile);
+      continue;
+    }
+    EXPECT_EQ(identity.links, c.links);
+    EXPECT_EQ(CloseFile(file), 0);
+  }
+  HostFile hard, record;
+  FileIdentity of_hard, of_record;
+  ASSERT_EQ(OpenRegularFileForReading(folder, "hard", &hard, &of_hard), 0);
+  ASSERT_EQ(OpenRegularFileForReading(kNoFolder, dir / "roster.csv", &record, nullptr), 0);
+  ASSERT_EQ(IdentityOfFile(record, &of_record), 0);
+  EXPECT_TRUE(of_hard == of_record);
+  CloseFile(hard);
+  CloseFile(record);
+
+  // The same rules for writing: a second name of the record is refused, and
+  // the record keeps its bytes.
+  HostFile written = 0;
+  EXPECT_EQ(CreateFileRefusingLink(dir / "hard", &written), kErrorHardLink);
+  EXPECT_EQ(written, kNoFile);
+  EXPECT_EQ(ReadFileBytes(dir / "roster.csv"), "secret\r\n");
+  EXPECT_EQ(CloseFolder(folder), 0);
+
+  HostFolder refused = 0;
+  EXPECT_EQ(OpenFolder(dir / "sheet.txt", &refused), kErrorNotRegularFile);
+  EXPECT_EQ(refused, kNoFolder);
+}
+
+TEST(WindowsStore, FolderCallsCreateRenameRemoveAndList) {
+  TempDir dir;
+  WriteFileBytes(dir / "sheet.txt", "sheet\r\n");
+  HostFolder folder;
+  ASSERT_EQ(OpenFolder(dir.path(), &folder), 0);
+  HostFile file = 0;
+  EXPECT_EQ(CreateNewFile(folder, "sheet.txt", &file), ERROR_FILE_EXISTS);
+  EXPECT_EQ(file, kNoFile);
+  ASSERT_EQ(CreateNewFile(folder, "part", &file), 0);
+  ASSERT_EQ(WriteToFile(file, "whole", 5), 0);
+  ASSERT_EQ(CloseFile(file), 0);
+  EXPECT_EQ(RenameInFolder(folder, "part", "sheet.txt"), 0);
+  EXPECT_EQ(ReadFileBytes(dir / "sheet.txt"), "whole");
+  EXPECT_EQ(MakeFolder(folder, "returned"), 0);
+  EXPECT_EQ(MakeFolder(folder, "returned"), 0);
+  EXPECT_EQ(MakeFolder(folder, "sheet.txt"), ERROR_ALREADY_EXISTS);
+  WriteFileBytes(dir / "gone.txt", "");
+  EXPECT_EQ(RemoveFile(folder, "gone.txt"), 0);
+  EXPECT_EQ(RemoveFile(folder, "gone.txt"), 0);
+
+  std::vector<FolderEntry> entries;
+  ASSERT_EQ(ListFolder(folder, &entries), 0);
+  std::vector<std::pair<std::string, PathKind>> seen;
+  for (const FolderEntry& entry : entries) seen.push_back({entry.name, entry.kind});
+  std::sort(seen.begin(), seen.end());
+  const std::vector<std::pair<std::string, PathKind>> expected = {{"returned", PathKind::kFolder},
+                                                                  {"sheet.txt", PathKind::kRegular}};
+  EXPECT_EQ(seen, expected);
+  EXPECT_EQ(CloseFolder(folder), 0);
+}
+
+// Windows locks belong to the handle, so two handles of one process stand
+// for two programs here.
+TEST(WindowsStore, AWaitForALockIsAnnouncedOnceAndLastsUntilTheLockIsFree) {
+  struct Case {
+    LockMode held;
+    LockMode asked;
+    bool waits;
+  };
+  const Case kCases[] = {
+      {LockMode::kShared, LockMode::kShared, false},
+      {LockMode::kShared, LockMode::kExclusive, true},
+      {LockMode::kExclusive, LockMode::kShared, true},
+  };
+  for (const Case& c : kCases) {
+    TempDir dir;
+    const std::string path = dir / "class.lock";
+    WriteFileBytes(path, "");
+    HostFile holder, waiter;
+    ASSERT_EQ(OpenFileForReading(path, &holder), 0);
+    ASSERT_EQ(OpenFileForReading(path, &waiter), 0);
+    ASSERT_EQ(LockFile(holder, c.held, {}), 0);
+    int announcements = 0;
+    std::thread release;
+    EXPECT_EQ(LockFile(waiter, c.asked,
+                       [&](std::uint64_t) {
+                         ++announcements;
+                         release = std::thread([&] { UnlockFile(holder); });
+                       }),
+              0);
+    if (release.joinable()) release.join();
+    EXPECT_EQ(announcements, c.waits ? 1 : 0);
+    CloseFile(waiter);
+    CloseFile(holder);
+  }
 }
 
 }  // namespace

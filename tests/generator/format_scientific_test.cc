@@ -10,7 +10,14 @@
 #include <cstdlib>
 #include <cstring>
 #include <random>
+#include <span>
 #include <string>
+#include <vector>
+
+#include "common/command_line.h"
+#include "generator/assignment.h"
+#include "generator/extended.h"
+#include "generator/variant_line_table.h"
 
 namespace zorbi {
 namespace {
@@ -117,6 +124,51 @@ TEST(FormatScientific, AgreesWithAnIndependentRoundingAroundHalfWayPoints) {
     for (int step = 0; step < 7; ++step, value = std::nextafter(value, INFINITY)) {
       ASSERT_EQ(FormatScientific(value), ReferenceText(value)) << std::hex << std::bit_cast<uint64_t>(value);
       ASSERT_EQ(FormatScientific(-value), ReferenceText(-value)) << std::hex << std::bit_cast<uint64_t>(value);
+    }
+  }
+}
+
+// FormatScientific leaves the 18 digits of std::to_chars out except near a
+// rounding point; over every value that any key prints, both give one text.
+TEST(FormatScientific, AgreesWithTheEighteenDigitsOnEveryValueOfEveryKey) {
+  PrepareExtendedArithmetic();
+  const CommandLine no_arguments(std::vector<std::string>{});
+  for (int key = 0; key < 32768; ++key) {
+    const Assignment a = ComposeAssignment(static_cast<uint16_t>(key), no_arguments);
+    const VariantLineTable& table = LineTableFor(a.variant);
+    for (std::span<const LineRow> rows : {table.input_rows, table.output_rows}) {
+      for (const LineRow& row : rows) {
+        if (row.is_free_text) continue;
+        const double value = RowValue(row, a.inputs, a.results);
+        ASSERT_EQ(FormatScientific(value), FormatScientificByEighteenDigits(value))
+            << "key " << key << ", " << row.label << ", bits " << std::hex << std::bit_cast<uint64_t>(value);
+      }
+    }
+  }
+}
+
+// Where the quick way gives way to the 18 digits: on the rounding points
+// themselves, beside them, and at the ends of its range.
+TEST(FormatScientific, AgreesWithTheEighteenDigitsAtTheEdgesOfTheQuickWay) {
+  std::vector<double> values = {1e-40, 1e40, 9.9999999999999e39, 1.0000000000001e-40, 1.235e-3, 1.2345e-5,
+                                9.995, 9.9995e-20, 1e22, 1e23, 1e-22, 1e-23, 999.5, 1000, 9999.5e10};
+  std::mt19937_64 random(11);
+  std::uniform_int_distribution<int> mantissa(1000, 9999);
+  std::uniform_int_distribution<int> exponent(-45, 45);
+  for (int i = 0; i < 20000; ++i) {
+    char text[40];
+    // a point d.dd5, and a plain d.ddd that lies in the middle between two
+    std::snprintf(text, sizeof text, "%de%d", mantissa(random) / 10 * 10 + 5, exponent(random));
+    values.push_back(std::strtod(text, nullptr));
+    std::snprintf(text, sizeof text, "%de%d", mantissa(random), exponent(random));
+    values.push_back(std::strtod(text, nullptr));
+  }
+  for (double middle : values) {
+    double value = middle;
+    for (int step = 0; step < 4; ++step) value = std::nextafter(value, 0.0);
+    for (int step = 0; step < 9; ++step, value = std::nextafter(value, INFINITY)) {
+      ASSERT_EQ(FormatScientific(value), FormatScientificByEighteenDigits(value))
+          << std::hex << std::bit_cast<uint64_t>(value);
     }
   }
 }

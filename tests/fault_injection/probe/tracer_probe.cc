@@ -4,6 +4,8 @@
 //   open:PATH  open for reading      create:PATH  create for writing
 //   read  write:TEXT  fstat  close   signal: raise SIGUSR1 with a handler set,
 //                                    print 1 when the handler ran
+//   throw:TEXT  throw std::runtime_error(TEXT), which nobody catches (for the
+//               static programs' terminate handler)
 #include <fcntl.h>
 #include <signal.h>
 #include <sys/stat.h>
@@ -11,6 +13,7 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <stdexcept>
 #include <string>
 
 namespace {
@@ -49,6 +52,8 @@ int main(int argc, char** argv) {
       ::sigaction(SIGUSR1, &action, nullptr);
       ::raise(SIGUSR1);
       result = handled;
+    } else if (step.starts_with("throw:")) {
+      throw std::runtime_error(operand);
     } else {
       return 2;
     }
