@@ -536,8 +536,11 @@ int RunNewCommand(const std::vector<std::string>& arguments) {
     StopRefused(options.roster + ": no such roster file");
   RosterFile file = ReadRosterFile(ReadFileWhole(options.roster, 16 << 20, kRosterFile, "roster"), options.encoding);
   if (!file.refusal.empty()) StopRefused(options.roster + ": " + file.refusal);
-  for (const RosterProblem& note : file.notes)
-    Tell("note: " + options.roster + (note.line > 0 ? ":" + std::to_string(note.line) : "") + ": " + note.message);
+  for (const RosterProblem& note : file.notes) {
+    std::string where = options.roster;
+    if (note.line > 0) where.append(":").append(std::to_string(note.line));
+    Tell("note: " + where + ": " + note.message);
+  }
   const Roster& roster = file.roster;
   if (roster.problems.empty() && roster.entries.empty()) StopRefused(options.roster + ": the roster names no student");
   if (!roster.problems.empty()) {
