@@ -46,11 +46,15 @@ class SheetRows {
   long cells_ = 0;
 };
 
-long Count(std::string_view text, long fallback) {
+// A whole number of the XML text from `least` up, else `fallback`.
+long Number(std::string_view text, long least, long fallback) {
   long value = 0;
   auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
-  return error == std::errc() && end == text.data() + text.size() && value > 0 ? value : fallback;
+  return error == std::errc() && end == text.data() + text.size() && value >= least ? value : fallback;
 }
+
+// A count or a row number: 1 or more.
+long Count(std::string_view text, long fallback) { return Number(text, 1, fallback); }
 
 // --- .xlsx ---
 
@@ -140,9 +144,9 @@ struct StyleEvents : XmlEvents {
   std::vector<long> style_formats;
   bool in_cell_styles = false;
   void Start(std::string_view name, const XmlAttributes& attributes) override {
-    if (name == "numFmt") codes[Count(attributes["numFmtId"], 0)] = attributes["formatCode"];
+    if (name == "numFmt") codes[Number(attributes["numFmtId"], 0, 0)] = attributes["formatCode"];
     if (name == "cellXfs") in_cell_styles = true;
-    if (name == "xf" && in_cell_styles) style_formats.push_back(Count(attributes["numFmtId"], 0));
+    if (name == "xf" && in_cell_styles) style_formats.push_back(Number(attributes["numFmtId"], 0, 0));
   }
   void End(std::string_view name) override {
     if (name == "cellXfs") in_cell_styles = false;
@@ -252,7 +256,7 @@ struct WorksheetEvents : XmlEvents {
       column = reference_column >= 0 ? reference_column : column + 1;
       if (reference_row > 0) row = reference_row;
       type = attributes["t"];
-      style = Count(attributes["s"], 0);
+      style = Number(attributes["s"], 0, 0);
       value.clear();
     } else if (name == "v") {
       in_value = true;
@@ -266,8 +270,7 @@ struct WorksheetEvents : XmlEvents {
     if (name != "c") return;
     std::string text;
     if (type == "s") {
-      long index = Count(value, -1);
-      if (value == "0") index = 0;
+      long index = Number(value, 0, -1);
       if (index >= 0 && static_cast<std::size_t>(index) < shared.size()) text = shared[static_cast<std::size_t>(index)];
     } else if (type == "inlineStr") {
       if (inline_text) text = std::move(inline_text->text);
