@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <optional>
 #include <string_view>
+#include <utility>
 
 #include "class/class_file_error.h"
 #include "class/class_folder.h"
@@ -13,6 +14,7 @@
 #include "class/print_page.h"
 #include "class/replaced_file.h"
 #include "class/roster.h"
+#include "class/roster_file.h"
 #include "class/student_making.h"
 #include "class/student_plan.h"
 #include "common/failure_stop.h"
@@ -24,11 +26,15 @@ namespace zorbi {
 namespace {
 
 constexpr std::string_view kUsage =
-    "Usage: zorbi-class new ROSTER CLASSDIR [--templates DIR] [--allow-same-assignment]\n"
+    "Usage: zorbi-class new ROSTER CLASSDIR [--templates DIR] [--encoding NAME]\n"
+    "                       [--allow-same-assignment]\n"
     "Makes every student's assignment from ROSTER in CLASSDIR.\n"
     "\n"
-    "ROSTER is a UTF-8 CSV with a header naming the columns name (required), id and\n"
-    "password (optional, any order), or a plain list of names, one a line.\n"
+    "ROSTER is a CSV with a header naming the columns name (or first and last\n"
+    "name; in English, Czech, Slovak or German), id, password and email (optional,\n"
+    "any order; other columns are kept), a plain list of names, one a line, or an\n"
+    ".xlsx or .ods workbook, whose first sheet is read. A CSV is read as UTF-8, or\n"
+    "in the Windows code page its bytes suggest (said in a note).\n"
     "A student without an id gets one made from his name; a student without a\n"
     "password gets a new one, so that no two students share an assignment.\n"
     "\n"
@@ -45,6 +51,8 @@ constexpr std::string_view kUsage =
     "  --templates DIR           read zorbi_z1.txt..zorbi_z3.txt from DIR (default:\n"
     "                            CLASSDIR/templates/ when it exists, else the\n"
     "                            installed samples)\n"
+    "  --encoding NAME           read a CSV roster as utf-8, windows-1250 or\n"
+    "                            windows-1252 instead of telling it from its bytes\n"
     "  --allow-same-assignment   let a given password through whose assignment\n"
     "                            another student has, with a warning\n"
     "  --help                    show this text\n"
@@ -54,6 +62,7 @@ struct NewOptions {
   std::string roster;
   std::string class_dir;
   std::string templates;
+  std::optional<TextEncoding> encoding;  // told from the roster's bytes when not given
   bool allow_same_assignment = false;
 };
 
@@ -74,6 +83,11 @@ std::optional<NewOptions> ParseNewOptions(const std::vector<std::string>& argume
       options.templates = arguments[++i];
     } else if (argument.rfind("--templates=", 0) == 0) {
       options.templates = argument.substr(12);
+    } else if (argument == "--encoding" || argument.starts_with("--encoding=")) {
+      if (argument == "--encoding" && i + 1 == arguments.size()) StopUsage("new", "--encoding needs a name");
+      std::string name = argument == "--encoding" ? arguments[++i] : argument.substr(11);
+      options.encoding = TextEncodingNamed(name);
+      if (!options.encoding) StopUsage("new", "--encoding takes utf-8, windows-1250 or windows-1252, not " + name);
     } else if (argument.size() > 1 && argument[0] == '-') {
       StopUsage("new", "unknown option " + argument);
     } else {
@@ -90,9 +104,16 @@ std::optional<NewOptions> ParseNewOptions(const std::vector<std::string>& argume
 
 // ---- The steps of a run ----
 
-Roster ReadRoster(const std::string& path) {
+Roster ReadRoster(const std::string& path, std::optional<TextEncoding> encoding) {
   if (StatusOfPath(path).kind == PathKind::kMissing) StopRefused(path + ": no such roster file");
-  Roster roster = ParseRoster(ReadFileWhole(path, 16 << 20, kRosterFile, "roster"));
+  RosterFile file = ReadRosterFile(ReadFileWhole(path, 16 << 20, kRosterFile, "roster"), encoding);
+  if (!file.refusal.empty()) StopRefused(path + ": " + file.refusal);
+  for (const RosterProblem& note : file.notes) {
+    std::string where = path;
+    if (note.line > 0) where.append(":").append(std::to_string(note.line));
+    Tell("note: " + where + ": " + note.message);
+  }
+  Roster roster = std::move(file.roster);
   if (roster.problems.empty() && roster.entries.empty()) StopRefused(path + ": the roster names no student");
   if (!roster.problems.empty()) {
     for (const RosterProblem& problem : roster.problems)
@@ -247,7 +268,7 @@ Making MakeStudents(const ClassFolder& folder, const std::string& templates,
 int RunNewCommand(const std::vector<std::string>& arguments) {
   const std::optional<NewOptions> options = ParseNewOptions(arguments);
   if (!options) return 0;
-  Roster roster = ReadRoster(options->roster);
+  Roster roster = ReadRoster(options->roster, options->encoding);
   // From here on an interrupt ends the run at a safe point, never inside a file.
   DeferInterrupts();
   const ClassFolder folder(options->class_dir);

@@ -167,6 +167,10 @@ linux_archive() {  # linux_archive PLATFORM
   cp packaging/copyright "$stage/$name/share/doc/zorbi/copyright"
   libraries="libc.a libstdc++.a libgcc.a"
   [[ $platform == arm64 ]] && libraries+=" libmpfr.a libgmp.a"
+  # zorbi-class's workbook reading, where the build found its libraries.
+  if [[ $(cache_value "static-$platform" ZORBI_READS_SPREADSHEETS) == ON ]]; then
+    libraries+=" libminizip.a libexpat.a libz.a"
+  fi
   # shellcheck disable=SC2086
   write_library_notice "static-$platform" "$stage/$name/share/doc/zorbi" lf $libraries
   pack_tar "$stage" "$name" "$OUT/$name.tar.gz"
