@@ -124,7 +124,11 @@ void ClassGrading::Begin() {
   CreateStaged(table_, root_, change_.Staged("report.html.table"), table_.path());
   CreateStaged(left_, root_, change_.Staged("report.html.left"), left_.path());
   CreateStaged(sections_, root_, change_.Staged("report.html.sections"), sections_.path());
-  grades_.WriteLine(CsvLine({"id", "name", "variant", "accepted", "total", "status", "wrong results", "sheet"}));
+  // The record's kept columns (email, the school's student number) behind
+  // the grading's own.
+  CsvLine({"id", "name", "variant", "accepted", "total", "status", "wrong results", "sheet"}, line_);
+  for (const std::string& heading : record_.kept_headings()) line_.append(",").append(CsvLine({InertCell(heading)}));
+  grades_.WriteLine(line_);
   results_.WriteLine(CsvLine({"id", "label", "key value", "student text", "value read", "deviation %", "accepted",
                               "reason"}));
 }
@@ -276,17 +280,19 @@ StudentOutcome ClassGrading::GradeStudent(std::size_t index) {
     if (row.status.empty()) row.status = "judged";
     for (const std::string& label : grade.wrong_labels) row.wrong += (row.wrong.empty() ? "" : " ") + label;
   }
-  WriteRows(outcome, choice.shown);
+  WriteRows(index, outcome, choice.shown);
   return outcome;
 }
 
-void ClassGrading::WriteRows(const StudentOutcome& outcome, const std::string& shown) {
+void ClassGrading::WriteRows(std::size_t index, const StudentOutcome& outcome, const std::string& shown) {
   const GradeRow& row = outcome.row;
   const Student& student = row.student;
   CsvLine({student.id, student.name, std::to_string(static_cast<int>(student.variant)),
            std::to_string(row.accepted), std::to_string(row.total), row.status, row.wrong,
            row.graded ? std::string_view(shown) : std::string_view()},
           line_);
+  for (std::size_t column = 0; column < record_.kept_headings().size(); ++column)
+    line_.append(",").append(CsvLine({InertCell(record_.kept(index, column))}));
   grades_.WriteLine(line_);
   WriteReportTableRow(table_, row, line_);
   if (row.graded) EndReportSection(sections_, row);

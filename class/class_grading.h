@@ -73,7 +73,7 @@ class ClassGrading {
   InPlace InspectSheetInPlace(HostFolder student_folder, const Student& student);
   Choice ChooseSheet(const Student& student, HostFolder student_folder, const InPlace& in_place,
                      const KeptSheets& kept);
-  void WriteRows(const StudentOutcome& outcome, const std::string& shown);
+  void WriteRows(std::size_t index, const StudentOutcome& outcome, const std::string& shown);
 
   const ClassFolder& folder_;
   HostFolder root_;

@@ -24,21 +24,34 @@ std::string HeaderTitle(std::string_view text) {
   return title;
 }
 
-bool IsRecordHeader(const std::vector<std::string>& cells) {
+// The five columns first; behind them the kept columns, whose headings
+// go into `headings` (empty headings a spreadsheet added at the end left out).
+bool IsRecordHeader(const std::vector<std::string>& cells, std::vector<std::string>& headings) {
   static const char* const kTitles[kCells] = {"id", "name", "password", "key", "variant"};
-  if (cells.size() != kCells) return false;
+  if (cells.size() < kCells) return false;
   for (std::size_t i = 0; i < kCells; ++i)
     if (HeaderTitle(cells[i]) != kTitles[i]) return false;
+  std::size_t end = cells.size();
+  while (end > kCells && HeaderTitle(cells[end - 1]).empty()) --end;
+  for (std::size_t i = kCells; i < end; ++i) {
+    std::string_view heading = cells[i];
+    while (!heading.empty() && (heading.back() == ' ' || heading.back() == '\t')) heading.remove_suffix(1);
+    while (!heading.empty() && (heading.front() == ' ' || heading.front() == '\t')) heading.remove_prefix(1);
+    if (heading.empty()) return false;
+    headings.emplace_back(heading);
+  }
   return true;
 }
 
 // Why a row of the record does not read, or empty when it does; `student`
-// then holds it.
-std::string RowProblem(const std::vector<std::string>& cells, Student& student) {
+// then holds it. `kept` cells may follow the five.
+std::string RowProblem(const std::vector<std::string>& cells, std::size_t kept, Student& student) {
   // A spreadsheet may add empty cells behind a row.
-  const bool only_empty_behind = std::all_of(cells.begin() + static_cast<long>(std::min(cells.size(), kCells)),
+  const std::size_t width = kCells + kept;
+  const bool only_empty_behind = std::all_of(cells.begin() + static_cast<long>(std::min(cells.size(), width)),
                                              cells.end(), [](const std::string& cell) { return cell.empty(); });
-  if (cells.size() < kCells || !only_empty_behind) return "a row needs five cells";
+  if (cells.size() < kCells || !only_empty_behind)
+    return kept == 0 ? "a row needs five cells" : "a row has more cells than the header names";
   student.id = cells[0];
   student.name = cells[1];
   student.password = cells[2];
@@ -80,6 +93,43 @@ void ClassRecord::Add(const Student& student) {
   AddRow(student.id, student.name, student.password, student.key, student.variant);
 }
 
+std::size_t ClassRecord::kept_column(std::string_view heading) const {
+  const std::string title = HeaderTitle(heading);
+  for (std::size_t i = 0; i < headings_.size(); ++i)
+    if (HeaderTitle(headings_[i]) == title) return i;
+  return std::string_view::npos;
+}
+
+ClassRecord::CellSpan ClassRecord::KeepCell(std::string_view text) {
+  CellSpan span{static_cast<std::uint32_t>(cells_.size()), 0};
+  cells_.append(text);
+  span.end = static_cast<std::uint32_t>(cells_.size());
+  return span;
+}
+
+bool ClassRecord::SetKept(std::size_t row, std::string_view heading, std::string_view value) {
+  std::size_t column = kept_column(heading);
+  if (column == std::string_view::npos) {
+    // A new column: every row gains an empty cell in it.
+    const std::size_t width = headings_.size();
+    std::vector<CellSpan> wider;
+    wider.reserve(rows_.capacity() * (width + 1));
+    for (std::size_t r = 0; r < rows_.size(); ++r) {
+      wider.insert(wider.end(), kept_.begin() + static_cast<long>(r * width),
+                   kept_.begin() + static_cast<long>((r + 1) * width));
+      wider.push_back({});
+    }
+    kept_ = std::move(wider);
+    headings_.emplace_back(heading);
+    column = width;
+    rewritten_ = true;
+  }
+  if (kept(row, column) == value) return false;
+  kept_[row * headings_.size() + column] = KeepCell(value);
+  if (row < rows_read_) rewritten_ = true;
+  return true;
+}
+
 void ClassRecord::AddRow(std::string_view id, std::string_view name, std::string_view password, uint16_t key,
                          ProblemVariant variant) {
   Row r{};
@@ -93,6 +143,7 @@ void ClassRecord::AddRow(std::string_view id, std::string_view name, std::string
   r.key = key;
   r.variant = static_cast<std::uint8_t>(variant);
   rows_.push_back(r);
+  kept_.resize(kept_.size() + headings_.size());
 }
 
 // What reading and writing reach inside a record.
@@ -112,10 +163,12 @@ struct ClassRecordAccess {
     CsvReader reader(text, record.separator_);
     CsvRecord cells;
     if (!reader.Next(cells)) return {};
-    if (!IsRecordHeader(cells.fields)) return refuse(cells.line, "the header is not id,name,password,key,variant");
+    if (!IsRecordHeader(cells.fields, record.headings_))
+      return refuse(cells.line, "the header is not id,name,password,key,variant (and named columns behind them)");
+    const std::size_t kept = record.headings_.size();
     Student student;
     while (reader.Next(cells)) {
-      std::string problem = RowProblem(cells.fields, student);
+      std::string problem = RowProblem(cells.fields, kept, student);
       if (problem.empty() && reader.unclosed_quote_line() != 0) problem = "a quote never closes";
       if (!problem.empty()) {
         // The last row, without its line end: where a kill stopped an
@@ -130,6 +183,8 @@ struct ClassRecordAccess {
         return refuse(cells.line, problem);
       }
       record.AddRow(student.id, student.name, student.password, student.key, student.variant);
+      for (std::size_t i = 0; i < kept && kCells + i < cells.fields.size(); ++i)
+        record.kept_[(record.rows_.size() - 1) * kept + i] = record.KeepCell(cells.fields[kCells + i]);
     }
     if (reader.unclosed_quote_line() != 0 && record.torn_line_ == 0)
       return refuse(reader.unclosed_quote_line(), "a quote never closes");
@@ -137,6 +192,7 @@ struct ClassRecordAccess {
     record.file_.shrink_to_fit();
     record.cells_.shrink_to_fit();
     record.rows_.shrink_to_fit();
+    record.kept_.shrink_to_fit();
     return {};
   }
 
@@ -150,13 +206,40 @@ struct ClassRecordAccess {
     return at;
   }
 
+  // A row's five cells and its kept cells into `line`.
+  static void RowLine(const ClassRecord& record, std::size_t i, std::string& line) {
+    const StudentRow r = record.row(i);
+    line = CsvLine({r.id, r.name, r.password, std::to_string(r.key), std::to_string(static_cast<int>(r.variant))},
+                   record.separator_);
+    for (std::size_t column = 0; column < record.headings_.size(); ++column)
+      line.append(1, record.separator_).append(CsvLine({record.kept(i, column)}, record.separator_));
+    line.append(kLineEnd);
+  }
+
   static std::string Bytes(const ClassRecord& record) {
     std::string bytes;
+    std::string line;
     // Room for the record at once: each row's cells, its separators and
     // quotes, its key and variant and its line end.
     const std::size_t added = record.rows_.size() - record.rows_read_;
-    const std::size_t added_cells = added == 0 ? 0 : record.rows_.back().end - record.rows_[record.rows_read_].begin;
-    bytes.reserve(record.file_.size() + 64 + added_cells + 24 * added);
+    const std::size_t added_cells = added == 0 ? 0 : record.cells_.size() - record.rows_[record.rows_read_].begin;
+    const std::size_t kept_separators = record.headings_.size() * (record.rewritten_ ? record.rows_.size() : added);
+    if (record.rewritten_) {
+      // Written anew from the rows, in the separator the record had, with
+      // its BOM where it had one.
+      bytes.reserve(record.cells_.size() + 64 + 24 * record.rows_.size() + kept_separators);
+      if (record.file_.starts_with(kByteOrderMark)) bytes = kByteOrderMark;
+      bytes += CsvLine({"id", "name", "password", "key", "variant"}, record.separator_);
+      for (const std::string& heading : record.headings_)
+        bytes.append(1, record.separator_).append(CsvLine({heading}, record.separator_));
+      bytes.append(kLineEnd);
+      for (std::size_t i = 0; i < record.rows_.size(); ++i) {
+        RowLine(record, i, line);
+        bytes += line;
+      }
+      return bytes;
+    }
+    bytes.reserve(record.file_.size() + 64 + added_cells + 24 * added + kept_separators);
     bytes = record.file_;
     if (bytes.empty()) {
       bytes = CsvLine({"id", "name", "password", "key", "variant"}, record.separator_);
@@ -164,12 +247,9 @@ struct ClassRecordAccess {
     } else if (bytes.back() != '\n' && bytes.back() != '\r') {
       bytes.append(kLineEnd);
     }
-    std::string line;
     for (std::size_t i = record.rows_read_; i < record.rows_.size(); ++i) {
-      const StudentRow r = record.row(i);
-      bytes += CsvLine({r.id, r.name, r.password, std::to_string(r.key), std::to_string(static_cast<int>(r.variant))},
-                       record.separator_);
-      bytes.append(kLineEnd);
+      RowLine(record, i, line);
+      bytes += line;
     }
     return bytes;
   }

@@ -1,5 +1,6 @@
-// The class record roster.csv (id, name, password, key, variant): every
-// student in the order he was made. It is read whole under the class's lock
+// The class record roster.csv (id, name, password, key, variant, then the
+// kept columns, named by the header): every student in the order he was
+// made. It is read whole under the class's lock
 // into compact rows, the only memory a run holds for each student, and
 // written whole: the new record beside the old one, renamed in once whole,
 // so that a kill never leaves half a row.
@@ -44,6 +45,7 @@ class ClassRecord {
   void Reserve(std::size_t rows, std::size_t cell_bytes) {
     rows_.reserve(rows_.size() + rows);
     cells_.reserve(cells_.size() + cell_bytes);
+    kept_.reserve(kept_.size() + rows * headings_.size());
   }
   void Add(const Student& student);
   void Add(std::string_view id, std::string_view name, std::string_view password, uint16_t key,
@@ -51,6 +53,26 @@ class ClassRecord {
     AddRow(id, name, password, key, variant);
   }
   std::size_t added() const { return rows_.size() - rows_read_; }
+
+  // The columns behind the five, as the header names them: what the roster
+  // gave beside the name, id and password (email, a class, the school's
+  // student number) and what other commands add. A record without them
+  // has none; a reader finds a column by its heading.
+  const std::vector<std::string>& kept_headings() const { return headings_; }
+  // The column of `heading` (blanks around and ASCII letter case aside),
+  // or npos.
+  std::size_t kept_column(std::string_view heading) const;
+  // Row `row`'s cell in kept column `column`.
+  std::string_view kept(std::size_t row, std::size_t column) const {
+    const CellSpan span = kept_[row * headings_.size() + column];
+    return std::string_view(cells_).substr(span.begin, span.end - span.begin);
+  }
+  // Row `row`'s cell under `heading` becomes `value`; a record without the
+  // column gains it, empty in the other rows. True when the cell changed.
+  bool SetKept(std::size_t row, std::string_view heading, std::string_view value);
+  // True when a row that was read changed, or a column was added: the
+  // record is then written anew from its rows.
+  bool rewritten() const { return rewritten_; }
 
  private:
   friend struct ClassRecordAccess;
@@ -62,12 +84,20 @@ class ClassRecord {
     std::uint16_t key;
     std::uint8_t variant;
   };
+  struct CellSpan {
+    std::uint32_t begin = 0;  // in cells_
+    std::uint32_t end = 0;
+  };
   void AddRow(std::string_view id, std::string_view name, std::string_view password, uint16_t key,
               ProblemVariant variant);
+  CellSpan KeepCell(std::string_view text);
 
   std::string file_;   // the record's bytes as read, up to a torn last row
-  std::string cells_;  // each row's id, name and password, one after another
+  std::string cells_;  // each row's id, name and password, one after another, and the kept cells
   std::vector<Row> rows_;
+  std::vector<std::string> headings_;  // of the kept columns
+  std::vector<CellSpan> kept_;         // each row's kept cells, one for each heading
+  bool rewritten_ = false;
   std::size_t rows_read_ = 0;
   char separator_ = ',';
   bool found_ = false;

@@ -123,6 +123,47 @@ Roster ReadRoster(const std::string& path, std::optional<TextEncoding> encoding)
   return roster;
 }
 
+// A column of the roster kept in the record, under its heading there.
+struct KeptColumn {
+  std::string heading;
+  std::size_t in_roster = kEmail;  // among the roster's kept headings
+  static constexpr std::size_t kEmail = static_cast<std::size_t>(-1);
+};
+
+std::string SmallAsciiTrimmed(std::string_view text) {
+  while (!text.empty() && (text.back() == ' ' || text.back() == '\t')) text.remove_suffix(1);
+  while (!text.empty() && (text.front() == ' ' || text.front() == '\t')) text.remove_prefix(1);
+  std::string small(text);
+  for (char& c : small)
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+  return small;
+}
+
+// The roster's kept columns as the record names them: "email" where the
+// roster has emails, then the others in the roster's order. A heading that
+// the record has for a column of its own (the five, the web pages' access
+// code) or that a column before it has is left out, with a note.
+std::vector<KeptColumn> KeptColumnsOf(const Roster& roster, const std::string& roster_name) {
+  std::vector<KeptColumn> kept;
+  if (roster.email_column) kept.push_back({"email"});
+  std::vector<std::string> taken = {"id", "name", "password", "key", "variant", "code", "email"};
+  for (std::size_t i = 0; i < roster.kept_headings.size(); ++i) {
+    std::string small = SmallAsciiTrimmed(roster.kept_headings[i]);
+    if (std::find(taken.begin(), taken.end(), small) != taken.end()) {
+      Tell("note: " + roster_name + ": the column \"" + std::string(roster.kept_headings[i]) +
+           "\" is not kept, the class record has a column of that name");
+      continue;
+    }
+    taken.push_back(std::move(small));
+    kept.push_back({std::string(roster.kept_headings[i]), i});
+  }
+  return kept;
+}
+
+std::string_view KeptCell(const Roster& roster, const PlannedStudent& planned, const KeptColumn& column) {
+  return column.in_roster == KeptColumn::kEmail ? planned.entry->email : roster.kept(*planned.entry)[column.in_roster];
+}
+
 // The plan, its warnings and notes told; a plan with problems refuses the
 // run. `quiet` only looks for problems: a plan made again later tells the
 // rest and gives the new passwords.
@@ -297,12 +338,30 @@ int RunNewCommand(const std::vector<std::string>& arguments) {
     CheckBeforeWriting(folder, plan, templates, unfinished_count);
     roster_size = plan.students.size();
     new_students = plan.new_students;
+    const std::vector<KeptColumn> kept = KeptColumnsOf(roster, options->roster);
     std::size_t cell_bytes = 0;
-    for (const PlannedStudent& planned : plan.students)
+    for (const PlannedStudent& planned : plan.students) {
       if (planned.is_new()) cell_bytes += planned.id.size() + planned.name().size() + planned.password.size();
+      for (const KeptColumn& column : kept) cell_bytes += KeptCell(roster, planned, column).size();
+    }
     record.Reserve(new_students, cell_bytes);
-    for (const PlannedStudent& planned : plan.students)
-      if (planned.is_new()) record.Add(planned.id, planned.name(), planned.password, planned.key, planned.variant);
+    // The kept columns follow the roster in every run; the other cells of a
+    // student in the record never change.
+    std::size_t updated = 0;
+    for (const PlannedStudent& planned : plan.students) {
+      std::size_t row = planned.in_record;
+      if (planned.is_new()) {
+        row = record.size();
+        record.Add(planned.id, planned.name(), planned.password, planned.key, planned.variant);
+      }
+      bool changed = false;
+      for (const KeptColumn& column : kept)
+        changed = record.SetKept(row, column.heading, KeptCell(roster, planned, column)) || changed;
+      if (changed && !planned.is_new()) ++updated;
+    }
+    if (updated > 0)
+      Tell("note: " + folder.record() + ": the kept columns of " + std::to_string(updated) +
+           (updated == 1 ? " student" : " students") + " taken anew from the roster");
   }
   roster = Roster();
 
@@ -311,7 +370,7 @@ int RunNewCommand(const std::vector<std::string>& arguments) {
   // makes them.
   MakeClassFolders(folder, lock);
   RemoveLeftOverReplacements(lock.folder());
-  if (record.added() > 0 || record.torn_line() != 0) {
+  if (record.added() > 0 || record.torn_line() != 0 || record.rewritten()) {
     if (ClassFileError failure = WriteClassRecord(folder, lock, record)) StopWithClassFileError(failure);
   }
 

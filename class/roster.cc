@@ -147,6 +147,7 @@ std::string_view Cell(const CsvRecord& record, int column) {
 
 // The kept columns' headings, once for the roster.
 void KeepHeadings(Roster& roster, const Columns& columns, const CsvRecord& header) {
+  roster.email_column = columns.email >= 0;
   roster.kept_headings.reserve(columns.kept.size());
   for (int column : columns.kept) roster.kept_headings.push_back(roster.Keep(Cell(header, column)));
 }

@@ -39,6 +39,7 @@ class Roster {
   // student number), kept with each student: their headings as the header
   // writes them, in its order.
   std::vector<std::string_view> kept_headings;
+  bool email_column = false;  // whether the header names a column of emails
 
   // The cells of `entry` under kept_headings, one each.
   std::span<const std::string_view> kept(const RosterEntry& entry) const {
