@@ -15,9 +15,10 @@ struct ClassLock::Entry {
   std::shared_mutex turn;  // the in-process lock, taken before the host's
   std::mutex host;         // guards what follows
   // The lock file opened for reading (a shared lock needs it) and, where
-  // the host lets us, for writing (an exclusive one needs that); each opened
-  // once and kept open for the life of the process: with the host's record
-  // locks, closing any handle of the file would end the lock.
+  // the host lets us, for writing (an exclusive one needs that); kept open
+  // while anyone of this process holds the lock, since with the host's
+  // record locks closing any handle of the file would end it, and closed
+  // once nobody does (an open file cannot be removed on Windows).
   HostFile reading = kNoFile;
   HostFile writing = kNoFile;
   HostFile locked = kNoFile;  // the one the host's lock was taken through
@@ -42,6 +43,14 @@ std::string LockPath(const ClassFolder& folder) { return folder.root() + "/" + k
 bool IsMissing(int error, const std::string& path) {
   const int code = FailureCodeForHostError(error, path);
   return code == kFileNotFound || code == kPathNotFound;
+}
+
+void CloseLockFile(ClassLock::Entry& entry) {
+  for (HostFile* file : {&entry.reading, &entry.writing}) {
+    if (*file != kNoFile) CloseFile(*file);
+    *file = kNoFile;
+  }
+  entry.locked = kNoFile;
 }
 
 // Opens the lock file, made when it is missing: for reading, and for
@@ -119,6 +128,7 @@ ClassFileError ClassLock::Take(const ClassFolder& folder) {
         entry.locked = file;
     }
     if (!failure) ++entry.holders;
+    if (entry.holders == 0) CloseLockFile(entry);
   }
   if (failure) {
     if (mode_ == LockMode::kExclusive)
@@ -137,7 +147,10 @@ void ClassLock::Release() {
   if (entry_ != nullptr) {
     {
       std::lock_guard<std::mutex> guard(entry_->host);
-      if (--entry_->holders == 0) UnlockFile(entry_->locked);
+      if (--entry_->holders == 0) {
+        UnlockFile(entry_->locked);
+        CloseLockFile(*entry_);
+      }
     }
     if (mode_ == LockMode::kExclusive)
       entry_->turn.unlock();
