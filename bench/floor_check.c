@@ -1,6 +1,7 @@
 /* The floor of a checker run: key and sheet opened (a folder in their place
- * refused) and read, the protocol created without following a link in its
- * place and its bytes written, with plain system calls and nothing else.
+ * refused) and read; the protocol opened without following a link in its
+ * place and without blocking, checked to be a regular file of one name, and
+ * only then emptied and written; with plain system calls and nothing else.
  * The protocol's bytes come from floor_data.h (run_process_bench.sh makes it
  * from a real run). Works in the current folder, as the checker does. */
 #include <fcntl.h>
@@ -29,8 +30,10 @@ static int open_input(const char *path) {
 int main(void) {
   int key = open_input("zorbi_u.dat");
   int sheet = open_input("zorbi_s.txt");
-  int protocol = open("zorbi_p.txt", O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, 0666);
-  if (protocol < 0) fail();
+  int protocol = open("zorbi_p.txt", O_WRONLY | O_CREAT | O_NONBLOCK | O_NOFOLLOW | O_CLOEXEC, 0666);
+  struct stat info;
+  if (protocol < 0 || fstat(protocol, &info) != 0 || !S_ISREG(info.st_mode) || info.st_nlink != 1) fail();
+  if (ftruncate(protocol, 0) != 0) fail();
   read_once(key);
   read_once(sheet);
   const char *bytes = (const char *)floor_protocol;

@@ -216,7 +216,7 @@ static int take_class_lock(int class_dir) {
  * own, stored on the disk first where `sync` asks, renamed in. */
 static int create_beside(int folder, const char *name, char *beside, size_t size) {
   static unsigned counter;
-  snprintf(beside, size, ".%s.%ld-%u.part", name, (long)getpid(), counter++);
+  if (snprintf(beside, size, ".%s.%ld-%u.part", name, (long)getpid(), counter++) >= (int)size) fail(name);
   int fd = openat(folder, beside, O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
   if (fd < 0) fail(beside);
   return fd;

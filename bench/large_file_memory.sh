@@ -8,6 +8,7 @@ cd "$(dirname "$0")/.."
 root=$PWD
 build_dir=${BUILD_DIR:-build-bench}
 size_mb=${SIZE_MB:-1024}
+source bench/packages.sh
 cmake -S . -B "$build_dir" -G Ninja -DZORBI_TESTS=OFF -DZORBI_BENCH=OFF >/dev/null
 cmake --build "$build_dir" -j "${JOBS:-4}" >/dev/null
 gen=$root/$build_dir/generator/zorbi-gen

@@ -25,20 +25,7 @@ runs=${RUNS:-15}
 work_dirs=${WORK_DIRS:-/dev/shm /var/tmp}
 export LOCK_NAME=${LOCK_NAME:-.lock}
 
-# What the script needs beyond the build's own tools: a C compiler with the
-# static C library, cmake and ninja. On Debian, apt-get installs what is missing.
-need=()
-command -v cc >/dev/null || need+=(gcc libc6-dev)
-command -v cmake >/dev/null || need+=(cmake)
-command -v ninja >/dev/null || need+=(ninja-build)
-if ((${#need[@]})); then
-  if command -v apt-get >/dev/null && [ "$(id -u)" = 0 ]; then
-    apt-get install -y --no-install-recommends "${need[@]}" >/dev/null
-  else
-    echo "run_class_bench.sh: needs ${need[*]} (Debian packages)" >&2
-    exit 1
-  fi
-fi
+source bench/packages.sh
 
 cmake -S . -B "$build_dir" -G Ninja -DZORBI_TESTS=OFF -DZORBI_BENCH=OFF \
   "-DZORBI_STATIC_PROGRAMS=${STATIC_PROGRAMS:-ON}" >/dev/null

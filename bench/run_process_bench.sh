@@ -18,21 +18,7 @@ root=$PWD
 build_dir=${BUILD_DIR:-build-bench}
 runs=${RUNS:-300}
 
-# What the script needs beyond the build's own tools: a C compiler with the
-# static C library, and xxd. On Debian, apt-get installs what is missing.
-need=()
-command -v cc >/dev/null || need+=(gcc libc6-dev)
-command -v xxd >/dev/null || need+=(xxd)
-command -v cmake >/dev/null || need+=(cmake)
-command -v ninja >/dev/null || need+=(ninja-build)
-if ((${#need[@]})); then
-  if command -v apt-get >/dev/null && [ "$(id -u)" = 0 ]; then
-    apt-get install -y --no-install-recommends "${need[@]}" >/dev/null
-  else
-    echo "run_process_bench.sh: needs ${need[*]} (Debian packages)" >&2
-    exit 1
-  fi
-fi
+source bench/packages.sh
 
 cmake -S . -B "$build_dir" -G Ninja -DZORBI_TESTS=OFF -DZORBI_BENCH=OFF \
   "-DZORBI_STATIC_PROGRAMS=${STATIC_PROGRAMS:-ON}" >/dev/null
