@@ -147,11 +147,13 @@ std::vector<KeptColumn> KeptColumnsOf(const Roster& roster, const std::string& r
   std::vector<KeptColumn> kept;
   if (roster.email_column) kept.push_back({"email"});
   std::vector<std::string> taken = {"id", "name", "password", "key", "variant", "code", "email"};
+  constexpr long kRecordOwn = 7;
   for (std::size_t i = 0; i < roster.kept_headings.size(); ++i) {
     std::string small = SmallAsciiTrimmed(roster.kept_headings[i]);
-    if (std::find(taken.begin(), taken.end(), small) != taken.end()) {
-      Tell("note: " + roster_name + ": the column \"" + std::string(roster.kept_headings[i]) +
-           "\" is not kept, the class record has a column of that name");
+    if (auto at = std::find(taken.begin(), taken.end(), small); at != taken.end()) {
+      Tell("note: " + roster_name + ": the column \"" + std::string(roster.kept_headings[i]) + "\" is not kept, " +
+           (at - taken.begin() < kRecordOwn ? "the class record has a column of that name"
+                                            : "a column before it has that name"));
       continue;
     }
     taken.push_back(std::move(small));

@@ -54,6 +54,10 @@ const Case kCases[] = {
      {"name,id,password,Key\nJana Nováková,jana,heslo1,x\n"},
      "id,name,password,key,variant\r\njana,Jana Nováková,heslo1,607,2\r\n",
      "the column \"Key\" is not kept"},
+    {"of two columns of one heading the first is kept",
+     {"name,id,password,Třída,třída\nJana Nováková,jana,heslo1,3A,3B\n"},
+     "id,name,password,key,variant,Třída\r\njana,Jana Nováková,heslo1,607,2,3A\r\n",
+     "the column \"třída\" is not kept, a column before it has that name"},
 };
 
 TEST(KeptColumns, EachRunOfNewLeavesTheRecordItsRosterGives) {
