@@ -39,9 +39,13 @@ class StudentFolder {
   int error_ = 0;
 };
 
-// A writer of the grading's own: the file `name` beside its place, new.
-void CreateStaged(TextWriter& writer, HostFolder root, const std::string& name, const std::string& path) {
-  if (int error = writer.TryCreateNew(root, name)) StopOnHostError(error, path, {kReportPartFile, kOpCreate});
+// The path of the file `name` of the class folder.
+std::string InClass(const ClassFolder& folder, const std::string& name) { return folder.root() + "/" + name; }
+
+// A file of the grading's own in the class folder, new.
+void CreateStaged(TextWriter& writer, HostFolder root) {
+  const std::string name = writer.path().substr(writer.path().rfind('/') + 1);
+  if (int error = writer.TryCreateNew(root, name)) StopOnHostError(error, writer.path(), {kReportPartFile, kOpCreate});
 }
 
 }  // namespace
@@ -49,7 +53,6 @@ void CreateStaged(TextWriter& writer, HostFolder root, const std::string& name, 
 struct ClassGrading::InPlace {
   bool handed_in = false;  // a sheet other than the one handed out
   std::string unusable;    // why it cannot be judged; empty when it can
-  std::string hash;
 };
 
 // Which sheet of a student's is judged, or why none is.
@@ -69,11 +72,11 @@ ClassGrading::ClassGrading(const ClassFolder& folder, const ClassLock& lock, con
       own_(folder, lock),
       stamp_(StampOfThisGrading()),
       change_(folder, root_, stamp_.grading),
-      grades_(folder.grades() + "." + stamp_.grading + ".part", kGradesFile),
-      results_(folder.results() + "." + stamp_.grading + ".part", kResultsFile),
-      table_(folder.report() + ".table." + stamp_.grading + ".part", kReportTablePartFile),
-      left_(folder.report() + ".left." + stamp_.grading + ".part", kLeftOutPartFile),
-      sections_(folder.report() + ".sections." + stamp_.grading + ".part", kReportPartFile),
+      grades_(InClass(folder, change_.Staged("grades.csv")), kGradesFile),
+      results_(InClass(folder, change_.Staged("results.csv")), kResultsFile),
+      table_(InClass(folder, change_.Staged("report.html.table")), kReportTablePartFile),
+      left_(InClass(folder, change_.Staged("report.html.left")), kLeftOutPartFile),
+      sections_(InClass(folder, change_.Staged("report.html.sections")), kReportPartFile),
       grader_(results_, sections_),
       staged_(record.size(), false) {
   std::vector<std::string_view> ids(record.size());
@@ -119,11 +122,7 @@ void ClassGrading::LeaveOut(const std::string& text) {
 
 void ClassGrading::Begin() {
   change_.Begin();
-  CreateStaged(grades_, root_, change_.Staged("grades.csv"), grades_.path());
-  CreateStaged(results_, root_, change_.Staged("results.csv"), results_.path());
-  CreateStaged(table_, root_, change_.Staged("report.html.table"), table_.path());
-  CreateStaged(left_, root_, change_.Staged("report.html.left"), left_.path());
-  CreateStaged(sections_, root_, change_.Staged("report.html.sections"), sections_.path());
+  for (TextWriter* writer : {&grades_, &results_, &table_, &left_, &sections_}) CreateStaged(*writer, root_);
   // The record's kept columns (email, the school's student number) behind
   // the grading's own.
   CsvLine({"id", "name", "variant", "accepted", "total", "status", "wrong results", "sheet"}, line_);
@@ -161,7 +160,6 @@ ClassGrading::InPlace ClassGrading::InspectSheetInPlace(HostFolder student_folde
     in_place.unusable = path + ": its first line names " + named + ": a sheet in the wrong folder?";
   }
   in_place.handed_in = in_place.unusable.empty();
-  if (in_place.handed_in) in_place.hash = SheetHash(bytes_);
   return in_place;
 }
 
@@ -179,9 +177,12 @@ ClassGrading::Choice ClassGrading::ChooseSheet(const Student& student, HostFolde
   }
   // The sheets of this grading: those given, and the one in place where it
   // is none of them.
+  // The sheet in place (its bytes at hand) is hashed only where a kept one is there to compare.
+  const std::string hash =
+      in_place.handed_in && (kept.highest != 0 || !kept.hashes_now.empty()) ? SheetHash(bytes_) : std::string();
   bool in_place_also = in_place.handed_in;
   for (std::size_t i = 0; i < kept.hashes_now.size() && in_place_also; ++i)
-    if (kept.hashes_now[i] == in_place.hash && KeptSheetHolds(folder_, student.id, kept.numbers_now[i], bytes_))
+    if (kept.hashes_now[i] == hash && KeptSheetHolds(folder_, student.id, kept.numbers_now[i], bytes_))
       in_place_also = false;
   const int sheets = kept.different_now + (in_place_also ? 1 : 0);
   if (sheets > 1) {
@@ -200,7 +201,7 @@ ClassGrading::Choice ClassGrading::ChooseSheet(const Student& student, HostFolde
     // A sheet in place beside one kept from an earlier grading: the two
     // must be the same, else it is not told which one counts.
     if (kept.highest == 0 ||
-        (in_place.hash == kept.highest_hash && KeptSheetHolds(folder_, student.id, kept.highest, bytes_))) {
+        (hash == kept.highest_hash && KeptSheetHolds(folder_, student.id, kept.highest, bytes_))) {
       // Its bytes are at hand from its inspection.
       choice.sheet = {student_folder, kSheetFileName, folder_.sheet(student.id), &bytes_};
       choice.shown = choice.sheet.path;
@@ -305,8 +306,8 @@ void ClassGrading::Commit() {
   table_.Close();
   left_.Close();
   sections_.Close();
-  TextWriter page(folder_.report() + "." + stamp_.grading + ".part", kReportFile);
-  CreateStaged(page, root_, change_.Staged("report.html"), page.path());
+  TextWriter page(InClass(folder_, change_.Staged("report.html")), kReportFile);
+  CreateStaged(page, root_);
   WriteReport(folder_, page, {table_.path(), left_.path(), any_left_out_, sections_.path()});
   page.Close();
   change_.Commit(record_, staged_);

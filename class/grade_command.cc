@@ -117,7 +117,7 @@ class OwnFolders {
   static std::filesystem::path Canonical(const std::string& path) {
     std::error_code error;
     std::filesystem::path canonical = std::filesystem::weakly_canonical(HostPath(path), error);
-    return error ? std::filesystem::path(path) : canonical;
+    return error ? HostPath(path) : canonical;
   }
 
  private:
@@ -153,7 +153,7 @@ void AcceptFolder(ClassGrading& grading, const OwnFolders& own, const std::strin
   for (const FolderEntry& entry : entries) {
     if (entry.name.starts_with('.')) continue;
     const std::string inside = Joined(path, entry.name);
-    const std::filesystem::path canonical_inside = canonical / entry.name;
+    const std::filesystem::path canonical_inside = canonical / HostPath(entry.name);
     if (entry.kind == PathKind::kFolder) {
       AcceptFolder(grading, own, inside, canonical_inside, tally);
     } else if (!own.Holds(canonical_inside)) {

@@ -14,7 +14,6 @@ namespace zorbi {
 namespace {
 
 constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
-constexpr std::string_view kNameLineStart = "Student: ";
 
 std::string_view Trimmed(std::string_view text) {
   std::size_t begin = text.find_first_not_of(" \t");

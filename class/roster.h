@@ -73,6 +73,8 @@ Roster ParseRoster(std::string_view bytes);
 // names.
 Roster RosterFromTable(const std::vector<CsvRecord>& rows);
 
+inline constexpr std::string_view kNameLineStart = "Student: ";
+
 // The first line of a student's sheet, in front of the template text:
 // "Student: <name> (<id>)". It must stay one line of at most 255 characters
 // and hold no run of 13 plus signs, which would open the checker's pairing.

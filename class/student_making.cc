@@ -1,5 +1,8 @@
 #include "class/student_making.h"
 
+#include <algorithm>
+#include <tuple>
+
 #include "class/line_fan_out.h"
 #include "class/replaced_file.h"
 #include "class/roster.h"
@@ -97,20 +100,16 @@ StudentOutcome StudentMaker::Make(const StudentRow& student, bool again, LineSin
     outcome.failure = Replaced(print_, id + ".txt", folder_.print_copy(id), sheet_.bytes, kSheetStFile);
 
   // 3. His archive entries, once: a student made again may have them
-  // already (his sheet's entry carries his name line, and keys are distinct
-  // within a class).
+  // already.
   if (!outcome.failure) {
-    if (again && !archive_read_) {
-      if (!archive_sheets_.ReadBack(kLargestArchive, archive_sheets_before_) ||
-          !archive_keys_.ReadBack(kLargestArchive, archive_keys_before_)) {
-        archive_sheets_before_.clear();
-        archive_keys_before_.clear();
-      }
-      archive_read_ = true;
+    bool sheet_entry = false;
+    bool key_entry = false;
+    if (again) {
+      ReadArchive();
+      std::tie(sheet_entry, key_entry) = EntriesBefore(NameLine(student.name, student.id));
     }
-    if (!again || archive_sheets_before_.find(sheet_.bytes) == std::string::npos)
-      archive_sheets_.WriteLines(sheet_.bytes);
-    if (!again || archive_keys_before_.find(key_.bytes) == std::string::npos) archive_keys_.WriteLines(key_.bytes);
+    if (!sheet_entry) archive_sheets_.WriteLines(sheet_.bytes);
+    if (!key_entry) archive_keys_.WriteLines(key_.bytes);
     // The entries stay from here on, whatever fails later; a failure before
     // takes them back, and the next run makes him again.
     archive_sheets_.KeepEntry(false);
@@ -121,6 +120,56 @@ StudentOutcome StudentMaker::Make(const StudentRow& student, bool again, LineSin
   if (!outcome.failure) outcome.failure = Replaced(own, kKeyName, folder_.key(id), key_.bytes, kSolutionUFile);
   CloseFolder(own);
   return outcome;
+}
+
+void StudentMaker::ReadArchive() {
+  if (archive_read_) return;
+  archive_read_ = true;
+  if (!archive_sheets_.ReadBack(kLargestArchive, archive_sheets_before_) ||
+      !archive_keys_.ReadBack(kLargestArchive, archive_keys_before_)) {
+    archive_sheets_before_.clear();
+    archive_keys_before_.clear();
+  }
+  const std::string_view sheets = archive_sheets_before_;
+  for (std::size_t at = 0; at < sheets.size();) {
+    std::size_t end = sheets.find('\n', at);
+    end = end == std::string_view::npos ? sheets.size() : end + 1;
+    const std::string_view line = sheets.substr(at, end - at);
+    if (line.starts_with(kNameLineStart)) {
+      name_lines_.emplace(line.substr(0, line.find_first_of("\r\n")), at);
+      last_sheet_entry_ = at;
+    }
+    at = end;
+  }
+}
+
+namespace {
+
+std::size_t Occurrences(std::string_view text, std::string_view piece) {
+  std::size_t count = 0;
+  for (std::size_t at = text.find(piece); at != std::string_view::npos; at = text.find(piece, at + piece.size()))
+    ++count;
+  return count;
+}
+
+}  // namespace
+
+// A sheet's entry begins with his name line. Each run appends a student's
+// sheet entry, then his key entry, and only then the next student's: a
+// sheet entry that is not the last one has its key entry behind it. A
+// failure takes back both or neither; a kill may leave the last sheet's
+// entry alone. Its key entry is there when the key archive holds his key as
+// often as the sheet archive holds his assignment's sheet (students of one
+// assignment share both but their name lines).
+std::pair<bool, bool> StudentMaker::EntriesBefore(std::string_view name_line) const {
+  const auto found = name_lines_.find(name_line);
+  if (found == name_lines_.end()) return {false, false};
+  const std::string_view sheets = archive_sheets_before_;
+  if (sheets.substr(found->second, sheet_.bytes.size()) != sheet_.bytes) return {false, false};
+  if (found->second != last_sheet_entry_) return {true, true};
+  const std::string_view sheet = sheet_.bytes;
+  const std::string_view body = sheet.substr(std::min(sheet.size(), sheet.find('\n') + 1));
+  return {true, Occurrences(archive_keys_before_, key_.bytes) >= Occurrences(sheets, body)};
 }
 
 void StudentMaker::Close() {

@@ -7,6 +7,9 @@
 
 #include <optional>
 #include <string>
+#include <string_view>
+#include <unordered_map>
+#include <utility>
 
 #include "class/class_file_error.h"
 #include "class/class_folder.h"
@@ -49,6 +52,10 @@ class StudentMaker {
 
  private:
   bool MaySheetBeWritten(HostFolder student_folder, const std::string& path, const std::string& sheet) const;
+  void ReadArchive();
+  // Whether the archive held, before this run, his sheet's entry and his
+  // key's entry.
+  std::pair<bool, bool> EntriesBefore(std::string_view name_line) const;
 
   const ClassFolder& folder_;
   const std::string templates_;
@@ -64,6 +71,9 @@ class StudentMaker {
   bool archive_read_ = false;
   std::string archive_sheets_before_;
   std::string archive_keys_before_;
+  // Where each name line of archive_sheets_before_ begins.
+  std::unordered_map<std::string_view, std::size_t> name_lines_;
+  std::size_t last_sheet_entry_ = 0;  // where the last of them begins
   LineBytes sheet_;
   LineBytes key_;
 };

@@ -148,6 +148,9 @@ TEST(ClassGradeFaults, EveryStopLeavesTheClassBeforeOrAfterTheGrading) {
                                    << next.standard_error;
       if (whole_journal) {
         EXPECT_NE(next.standard_error.find("was whole and is now in place"), std::string::npos) << next.standard_error;
+      } else if (FileExists(root / "class/grading.journal")) {
+        EXPECT_NE(next.standard_error.find("was not whole and is taken back"), std::string::npos)
+            << next.standard_error;
       }
       const std::map<std::string, std::string> now = SnapshotFolder(root / "class");
       EXPECT_EQ(InPlace(now), after);

@@ -18,17 +18,26 @@
 namespace zorbi::testing {
 namespace {
 
-const std::vector<std::string> kNewArguments = {"new", "roster.csv", "class", "--templates",
-                                                std::string(kSourceDir) + "/templates"};
-// Given passwords, so that every run makes the same bytes.
-constexpr const char* kFirstRoster = "name,password\nJana Nováková,heslo1\n";
-constexpr const char* kSecondRoster = "name,password\nJana Nováková,\nPetr Král,heslo2\nEva Malá,heslo3\n";
+// A class made from `first`, and `second` beside it for the run that is
+// stopped; given passwords, so that every run makes the same bytes.
+struct Scenario {
+  const char* name;
+  const char* first;
+  const char* second;
+  std::vector<std::string> arguments;
+};
 
-// The class of kFirstRoster with kSecondRoster beside it, made anew in `root`.
-void SetUpClass(const TempDir& root) {
-  WriteFileBytes(root / "roster.csv", kFirstRoster);
-  ASSERT_EQ(RunClassTool(root, kNewArguments).exit_code, 0);
-  WriteFileBytes(root / "roster.csv", kSecondRoster);
+std::vector<std::string> NewArguments(std::vector<std::string> more = {}) {
+  std::vector<std::string> arguments = {"new", "roster.csv", "class", "--templates",
+                                        std::string(kSourceDir) + "/templates"};
+  arguments.insert(arguments.end(), more.begin(), more.end());
+  return arguments;
+}
+
+void SetUpClass(const TempDir& root, const Scenario& scenario) {
+  WriteFileBytes(root / "roster.csv", scenario.first);
+  ASSERT_EQ(RunClassTool(root, scenario.arguments).exit_code, 0);
+  WriteFileBytes(root / "roster.csv", scenario.second);
 }
 
 // The process of the traced run, found by its folder.
@@ -49,16 +58,16 @@ bool HasLeftOvers(const std::map<std::string, std::string>& folder) {
 
 enum class Stop { kFailure, kKill, kInterrupt };
 
-TEST(ClassNewFaults, EveryStopIsMadeWholeByTheNextRun) {
-  if (const auto reason = FaultTracerUnavailable()) GTEST_SKIP() << *reason;
+void EveryStopIsMadeWholeByTheNextRun(const Scenario& scenario) {
+  SCOPED_TRACE(scenario.name);
   std::map<std::string, std::string> whole;
   long operations = 0;
   {
     TempDir root;
-    SetUpClass(root);
+    SetUpClass(root, scenario);
     RunOptions options;
     options.working_directory = root.path();
-    const TracedRun clean = RunTraced(kClassToolPath, kNewArguments, options, 0);
+    const TracedRun clean = RunTraced(kClassToolPath, scenario.arguments, options, 0);
     ASSERT_EQ(clean.result.exit_code, 0) << clean.result.standard_error;
     operations = static_cast<long>(clean.operations.size());
     whole = SnapshotFolder(root / "class");
@@ -73,7 +82,7 @@ TEST(ClassNewFaults, EveryStopIsMadeWholeByTheNextRun) {
     for (long at = 1; at <= operations; ++at) {
       SCOPED_TRACE(std::string(c.name) + " at operation " + std::to_string(at));
       TempDir root;
-      SetUpClass(root);
+      SetUpClass(root, scenario);
       RunOptions options;
       options.working_directory = root.path();
       TracerPause pause;
@@ -82,18 +91,31 @@ TEST(ClassNewFaults, EveryStopIsMadeWholeByTheNextRun) {
         if (c.stop == Stop::kFailure) return;
         if (const pid_t pid = RunIn(root)) ::kill(pid, c.stop == Stop::kKill ? SIGKILL : SIGINT);
       };
-      const TracedRun stopped = RunTraced(kClassToolPath, kNewArguments, options,
-                                          c.stop == Stop::kFailure ? at : 0, pause);
+      const TracedRun stopped =
+          RunTraced(kClassToolPath, scenario.arguments, options, c.stop == Stop::kFailure ? at : 0, pause);
       if (c.stop == Stop::kInterrupt) {
         EXPECT_FALSE(HasLeftOvers(SnapshotFolder(root / "class")))
             << stopped.result.exit_code << stopped.result.standard_error << Describe(stopped.operations.back());
       }
-      const RunResult next = RunClassTool(root, kNewArguments);
+      const RunResult next = RunClassTool(root, scenario.arguments);
       ASSERT_EQ(next.exit_code, 0) << stopped.result.standard_output << stopped.result.standard_error
                                    << next.standard_error;
       EXPECT_EQ(SnapshotFolder(root / "class"), whole);
     }
   }
+}
+
+TEST(ClassNewFaults, EveryStopIsMadeWholeByTheNextRun) {
+  if (const auto reason = FaultTracerUnavailable()) GTEST_SKIP() << *reason;
+  const Scenario kScenarios[] = {
+      {"two students added", "name,password\nJana Nováková,heslo1\n",
+       "name,password\nJana Nováková,\nPetr Král,heslo2\nEva Malá,heslo3\n", NewArguments()},
+      // Eva's password gives Petr's assignment: their keys are the same bytes.
+      {"two students of one assignment", "name,password\nJana Nováková,heslo1\n",
+       "name,password\nJana Nováková,\nPetr Král,heslo2\nEva Malá,HESLO2\n",
+       NewArguments({"--allow-same-assignment"})},
+  };
+  for (const Scenario& scenario : kScenarios) EveryStopIsMadeWholeByTheNextRun(scenario);
 }
 
 }  // namespace
