@@ -1,9 +1,9 @@
 // The class record roster.csv (id, name, password, key, variant, then the
 // kept columns, named by the header): every student in the order he was
-// made. It is read whole under the class's lock
-// into compact rows, the only memory a run holds for each student, and
-// written whole: the new record beside the old one, renamed in once whole,
-// so that a kill never leaves half a row.
+// made. It is read whole under the class's lock into compact rows, the only
+// memory a run holds for each student, and written whole: the new record
+// beside the old one, renamed in once whole, so that a kill never leaves
+// half a row.
 #pragma once
 
 #include <cstddef>
