@@ -12,7 +12,7 @@
 # MEMORY_SIZE students, which shows whether memory stays flat.
 #   bench/run_class_bench.sh            (BUILD_DIR defaults to build-bench)
 #   CLASS_SIZE=1000 MEMORY_SIZE=10000 RUNS=15 WORK_DIRS="/dev/shm /var/tmp"   are the defaults
-#   LOCK_NAME=.lock   the floor's class lock, left out of the comparison of the files
+#   LOCK_NAME=class.lock   the floor's class lock, left out of the comparison of the files
 # Targets (tmpfs): new 1.25x, grade 1.5x; on the disk both 1.15x; memory at
 # MEMORY_SIZE at most 2 MiB above that at CLASS_SIZE.
 set -euo pipefail
@@ -23,7 +23,7 @@ size=${CLASS_SIZE:-1000}
 memory_size=${MEMORY_SIZE:-10000}
 runs=${RUNS:-15}
 work_dirs=${WORK_DIRS:-/dev/shm /var/tmp}
-export LOCK_NAME=${LOCK_NAME:-.lock}
+export LOCK_NAME=${LOCK_NAME:-class.lock}
 
 source bench/packages.sh
 

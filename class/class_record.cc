@@ -168,8 +168,9 @@ struct ClassRecordAccess {
     const std::size_t kept = record.headings_.size();
     Student student;
     while (reader.Next(cells)) {
-      std::string problem = RowProblem(cells.fields, kept, student);
-      if (problem.empty() && reader.unclosed_quote_line() != 0) problem = "a quote never closes";
+      // A quote that never closes took the rest of the record into this row.
+      const int quote_line = reader.unclosed_quote_line();
+      std::string problem = quote_line != 0 ? "a quote never closes" : RowProblem(cells.fields, kept, student);
       if (!problem.empty()) {
         // The last row, without its line end: where a kill stopped an
         // earlier version that wrote the record in pieces. A row over more
@@ -180,7 +181,7 @@ struct ClassRecordAccess {
           record.file_.resize(record.file_.size() - (text.size() - start));
           break;
         }
-        return refuse(cells.line, problem);
+        return refuse(quote_line != 0 ? quote_line : cells.line, problem);
       }
       record.AddRow(student.id, student.name, student.password, student.key, student.variant);
       for (std::size_t i = 0; i < kept && kCells + i < cells.fields.size(); ++i)

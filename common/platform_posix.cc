@@ -49,11 +49,18 @@ int OpenRetrying(const std::string& path, int flags, HostFile* file) {
 }
 
 // Takes back the O_NONBLOCK of an opening that was not to block: reads and
-// writes of a regular file wait for the disk as usual.
+// writes of a regular file wait for the disk as usual. Linux ignores the
+// flag for regular files (on every file system), so there the two calls of
+// every opening are saved.
 int ClearNonBlocking(HostFile file) {
+#if defined(__linux__)
+  (void)file;
+  return 0;
+#else
   const int flags = ::fcntl(Descriptor(file), F_GETFL);
   if (flags < 0) return errno;
   return ::fcntl(Descriptor(file), F_SETFL, flags & ~O_NONBLOCK) == 0 ? 0 : errno;
+#endif
 }
 
 int WaitForLock(HostFile file, LockMode mode, const std::function<void(std::uint64_t holder)>& on_wait);
@@ -117,7 +124,8 @@ int CreateFileRefusingLink(const std::string& path, HostFile* file) {
     *file = kNoFile;
     return S_ISREG(info.st_mode) ? kErrorHardLink : kErrorNotRegularFile;
   }
-  if (::ftruncate(Descriptor(*file), 0) != 0) return errno;
+  // A file that is already empty (most often one just made) needs no cut.
+  if (info.st_size != 0 && ::ftruncate(Descriptor(*file), 0) != 0) return errno;
   return ClearNonBlocking(*file);
 }
 
