@@ -149,8 +149,8 @@ static void plan_grade(const char *class_dir, const char *plan_path) {
     snprintf(path, sizeof path, "%s/students/%s/zorbi_p.txt", class_dir, ids[i]);
     put_file(plan, path);
   }
-  const char *tables[] = {"grades.csv", "results.csv", "report.html"};
-  for (int t = 0; t < 3; ++t) {
+  const char *tables[] = {"grades.csv", "results.csv", "statistics.csv", "report.html"};
+  for (int t = 0; t < 4; ++t) {
     snprintf(path, sizeof path, "%s/%s", class_dir, tables[t]);
     put_file(plan, path);
   }
@@ -355,10 +355,10 @@ static void floor_grade(const char *plan_path, const char *class_path) {
   if (!plan) fail(plan_path);
   int class_dir = open_folder(AT_FDCWD, class_path);
   take_class_lock(class_dir);
-  const char *tables[] = {"grades.csv", "results.csv", "report.html"};
+  const char *tables[] = {"grades.csv", "results.csv", "statistics.csv", "report.html"};
   note_own_file(class_dir, "roster.csv");
   note_own_file(class_dir, lock_name());
-  for (int t = 0; t < 3; ++t) note_own_file(class_dir, tables[t]);
+  for (int t = 0; t < 4; ++t) note_own_file(class_dir, tables[t]);
   int students = open_folder(class_dir, "students"), print = open_folder(class_dir, "print");
   int archive = open_folder(class_dir, "archive");
   note_own_file(archive, "zorbi_z.txt");
@@ -389,7 +389,7 @@ static void floor_grade(const char *plan_path, const char *class_path) {
     replace_file(student, "zorbi_p.txt", bytes, length, 0);
     close(student);
   }
-  for (int t = 0; t < 3; ++t) {
+  for (int t = 0; t < 4; ++t) {
     if (!next_length(plan, &length)) fail("plan");
     replace_file_from_plan(class_dir, tables[t], plan, length, 0);
   }

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "class/class_stop.h"
+#include "class/export_command.h"
 #include "class/grade_command.h"
 #include "class/new_command.h"
 #include "class/show_command.h"
@@ -27,6 +28,8 @@ constexpr std::string_view kUsage =
     "                            the protocols of the returned sheets, grades.csv,\n"
     "                            results.csv and report.html\n"
     "  show [PROTOCOL]           a protocol on the screen, wrong lines marked\n"
+    "  export CLASSDIR --format moodle|canvas|csv [--out FILE]\n"
+    "                            the grades as a learning platform imports them\n"
     "\n"
     "'zorbi-class COMMAND --help' tells more about each.\n"
     "  --help     show this text\n"
@@ -50,7 +53,8 @@ int RunCommand(const std::string& command, const std::vector<std::string>& argum
   if (command == "new") return RunNewCommand(arguments);
   if (command == "grade") return RunGradeCommand(arguments);
   if (command == "show") return RunShowCommand(arguments);
-  StopUsage("", "unknown command '" + command + "'; the commands are new, grade and show");
+  if (command == "export") return RunExportCommand(arguments);
+  StopUsage("", "unknown command '" + command + "'; the commands are new, grade, show and export");
 }
 
 }  // namespace

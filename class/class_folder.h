@@ -24,6 +24,10 @@ enum ClassFile : uint16_t {
   kStandardOutput = 0x002A,
   kKeptSheetFile = 0x002B,
   kClassLockFile = 0x002C,
+  kClassSettingsFile = 0x002D,
+  kFeedbackFile = 0x002E,
+  kStatisticsFile = 0x0034,
+  kExportFile = 0x0035,
 };
 
 struct Student {
@@ -63,6 +67,8 @@ class ClassFolder {
   std::string grades() const { return root_ + "/grades.csv"; }
   std::string results() const { return root_ + "/results.csv"; }
   std::string report() const { return root_ + "/report.html"; }
+  // Each graded student's feedback, to hand out: feedback/<id>.html and .txt.
+  std::string feedback() const { return root_ + "/feedback"; }
 
  private:
   std::string root_;

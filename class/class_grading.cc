@@ -39,6 +39,16 @@ class StudentFolder {
   int error_ = 0;
 };
 
+// A sheet named as `named`'s that holds the given values of `owner`.
+std::string CopyOf(std::string_view named, std::string_view owner) {
+  const std::string whose(owner);
+  return "named as " + std::string(named) + "'s, its given values are " + whose + "'s: a copy of " + whose +
+         "'s sheet, judged for no one";
+}
+
+// The first bytes of a file, where its name line is.
+constexpr std::size_t kNameLineBytes = 1024;
+
 // The path of the file `name` of the class folder.
 std::string InClass(const ClassFolder& folder, const std::string& name) { return folder.root() + "/" + name; }
 
@@ -59,7 +69,8 @@ struct ClassGrading::InPlace {
 struct ClassGrading::Choice {
   SheetPlace sheet;    // empty name: none judged
   std::string shown;   // where the judged sheet came from, for grades.csv
-  std::string status;  // without a sheet: why
+  std::string status;  // without a sheet: a short word
+  std::string detail;  // and why
   std::string left_out;
   std::string note;
   bool withdraw = false;  // the sheets given in this grading are kept for no later one
@@ -69,6 +80,8 @@ ClassGrading::ClassGrading(const ClassFolder& folder, const ClassLock& lock, con
     : folder_(folder),
       root_(lock.folder()),
       record_(record),
+      given_(record),
+      sheet_of_other_(record.size()),
       own_(folder, lock),
       stamp_(StampOfThisGrading()),
       change_(folder, root_, stamp_.grading),
@@ -77,11 +90,27 @@ ClassGrading::ClassGrading(const ClassFolder& folder, const ClassLock& lock, con
       table_(InClass(folder, change_.Staged("report.html.table")), kReportTablePartFile),
       left_(InClass(folder, change_.Staged("report.html.left")), kLeftOutPartFile),
       sections_(InClass(folder, change_.Staged("report.html.sections")), kReportPartFile),
+      statistics_table_(InClass(folder, change_.Staged("statistics.csv")), kStatisticsFile),
       grader_(results_, sections_),
       staged_(record.size(), false) {
   std::vector<std::string_view> ids(record.size());
   for (std::size_t i = 0; i < record.size(); ++i) ids[i] = record.row(i).id;
   ids_ = IdsOfClass(std::move(ids));
+}
+
+ClassGrading::~ClassGrading() {
+  if (feedback_ != kNoFolder) CloseFolder(feedback_);
+}
+
+void ClassGrading::SetLanguage(PageLanguage language) {
+  words_ = &WordsFor(language);
+  grader_.SetWords(*words_);
+}
+
+void ClassGrading::SetTables(const TableFormat& format, const MarkScale& scale) {
+  format_ = format;
+  scale_ = scale;
+  grader_.SetFormat(format);
 }
 
 Preparation ClassGrading::Prepare() {
@@ -107,9 +136,14 @@ std::string ClassGrading::KeepReturnedFile(const std::string& path, const std::s
   const std::string_view first_line = FirstLineOf(bytes_);
   if (StartsAsUtf16(first_line)) return shown + ": " + std::string(kUtf16);
   const std::size_t slash = shown.find_last_of("/\\");
-  const std::string id =
-      MatchReturnedSheet(first_line, slash == std::string::npos ? shown : shown.substr(slash + 1), ids_);
-  if (id.empty()) return shown + ": matches no student (neither its first line nor its file name names an id)";
+  std::string id = MatchReturnedSheet(first_line, slash == std::string::npos ? shown : shown.substr(slash + 1), ids_);
+  if (id.empty()) {
+    // No name: the one student whose given values it holds.
+    id = given_.OwnerOf(bytes_);
+    if (id.empty()) return shown + ": matches no student (neither its first line nor its file name names an id)";
+  } else if (!HoldsOwnValues(bytes_, id)) {
+    if (const std::string_view owner = given_.OwnerOf(bytes_); !owner.empty()) return shown + ": " + CopyOf(id, owner);
+  }
   KeepReturnedSheet(folder_, id, bytes_, shown, stamp_);
   any_kept_ = true;
   return {};
@@ -123,17 +157,78 @@ void ClassGrading::LeaveOut(const std::string& text) {
 void ClassGrading::Begin() {
   change_.Begin();
   for (TextWriter* writer : {&grades_, &results_, &table_, &left_, &sections_}) CreateStaged(*writer, root_);
+  const std::string feedback = folder_.feedback();
+  if (int error = MakeFolder(root_, "feedback")) StopOnHostError(error, feedback, {kFeedbackFile, kOpCreate});
+  if (int error = OpenFolder(feedback, &feedback_)) StopOnHostError(error, feedback, {kFeedbackFile, kOpOpen});
+  statistics_.emplace(*words_);
+  // The byte-order mark in front of the header: a spreadsheet opened by a
+  // double-click then reads UTF-8.
+  const auto& g = words_->grades_columns;
+  TableLine({g[0], g[1], g[2], g[3], g[4], g[5], g[6], g[7], g[8], g[9], g[10]}, format_, line_);
   // The record's kept columns (email, the school's student number) behind
   // the grading's own.
-  CsvLine({"id", "name", "variant", "accepted", "total", "status", "wrong results", "sheet"}, line_);
-  for (const std::string& heading : record_.kept_headings()) line_.append(",").append(CsvLine({InertCell(heading)}));
-  grades_.WriteLine(line_);
-  results_.WriteLine(CsvLine({"id", "label", "key value", "student text", "value read", "deviation %", "accepted",
-                              "reason"}));
+  for (const std::string& heading : record_.kept_headings()) AppendTableCell(heading);
+  grades_.WriteLine(std::string(kByteOrderMark) + line_);
+  const auto& r = words_->results_columns;
+  TableLine({r[0], r[1], r[2], r[3], r[4], r[5], r[6], r[7]}, format_, line_);
+  results_.WriteLine(std::string(kByteOrderMark) + line_);
 }
 
-ClassGrading::InPlace ClassGrading::InspectSheetInPlace(HostFolder student_folder, const Student& student) {
+std::size_t ClassGrading::RowOf(std::string_view id) const {
+  for (std::size_t i = 0; i < record_.size(); ++i)
+    if (record_.row(i).id == id) return i;
+  return record_.size();
+}
+
+// True when `sheet` holds the given values of `id`'s assignment, or holds no
+// set of given values at all (no result section): nothing to tell then.
+bool ClassGrading::HoldsOwnValues(std::string_view sheet, std::string_view id) {
+  const std::size_t row = RowOf(id);
+  if (row == record_.size()) return true;
+  const std::string& own = given_.Of(row);
+  const std::string held = GivenValuesOfSheet(sheet, CountOfGivenValues(own));
+  return held.empty() || held == own;
+}
+
+void ClassGrading::KeepSheetsInOtherFolders() {
+  std::string head(kNameLineBytes, '\0');
+  std::string bytes;
+  for (std::size_t i = 0; i < record_.size(); ++i) {
+    const std::string id(record_.row(i).id);
+    const std::string path = folder_.sheet(id);
+    // The name line first: most sheets name their own student and are left to his grading.
+    // As his grading opens it: in his folder held open, nothing through a link.
+    StudentFolder student_folder(folder_.student(id));
+    HostFile file = kNoFile;
+    if (!student_folder.open() ||
+        OpenRegularFileForReading(student_folder.get(), kSheetFileName, &file, nullptr) != 0)
+      continue;
+    std::size_t got = 0;
+    const int error = ReadFromFile(file, head.data(), head.size(), &got);
+    CloseFile(file);
+    if (error != 0) continue;
+    const std::string_view first_line = FirstLineOf(std::string_view(head).substr(0, got));
+    if (StartsAsUtf16(first_line)) continue;
+    const std::string named = MatchReturnedSheet(first_line, "", ids_);
+    if (named == id) continue;
+    FileIdentity identity;
+    if (ReadRegularFile(student_folder.get(), kSheetFileName, kLargestSheet, bytes, &identity) != 0 ||
+        !own_.Which(identity).empty())
+      continue;
+    const std::string_view owner = given_.OwnerOf(bytes);
+    // Another's by its name line and its given values, or by its given values without a name line.
+    if (owner.empty() || owner == id || (!named.empty() && owner != named)) continue;
+    KeepReturnedSheet(folder_, std::string(owner), bytes, path, stamp_);
+    any_kept_ = true;
+    sheet_of_other_[i] = owner;
+  }
+}
+
+ClassGrading::InPlace ClassGrading::InspectSheetInPlace(HostFolder student_folder, const Student& student,
+                                                        std::size_t index) {
   InPlace in_place;
+  // Another's sheet, kept for him: this student's state is his own.
+  if (!sheet_of_other_[index].empty()) return in_place;
   const std::string path = folder_.sheet(student.id);
   FileIdentity identity;
   if (int error = ReadRegularFile(student_folder, kSheetFileName, kLargestSheet, bytes_, &identity)) {
@@ -157,7 +252,13 @@ ClassGrading::InPlace ClassGrading::InspectSheetInPlace(HostFolder student_folde
   if (StartsAsUtf16(first_line)) {
     in_place.unusable = path + ": " + std::string(kUtf16);
   } else if (std::string named = MatchReturnedSheet(first_line, "", ids_); !named.empty() && named != student.id) {
-    in_place.unusable = path + ": its first line names " + named + ": a sheet in the wrong folder?";
+    if (given_.OwnerOf(bytes_) == student.id)
+      in_place.unusable = path + ": " + CopyOf(named, student.id);
+    else
+      in_place.unusable = path + ": its first line names " + named + ": a sheet in the wrong folder?";
+  } else if (!named.empty() && !HoldsOwnValues(bytes_, student.id)) {
+    if (const std::string_view owner = given_.OwnerOf(bytes_); !owner.empty())
+      in_place.unusable = path + ": " + CopyOf(student.id, owner);
   }
   in_place.handed_in = in_place.unusable.empty();
   return in_place;
@@ -167,11 +268,13 @@ ClassGrading::Choice ClassGrading::ChooseSheet(const Student& student, HostFolde
                                                const InPlace& in_place, const KeptSheets& kept) {
   Choice choice;
   auto leave_out = [&](const std::string& where, const std::string& why) {
-    choice.status = "left out: " + why;
+    choice.status = words_->left_out;
+    choice.detail = why;
     choice.left_out = where + ": " + why;
   };
   if (!in_place.unusable.empty()) {
-    choice.status = "left out: " + in_place.unusable;
+    choice.status = words_->left_out;
+    choice.detail = in_place.unusable;
     choice.left_out = in_place.unusable;
     return choice;
   }
@@ -212,7 +315,7 @@ ClassGrading::Choice ClassGrading::ChooseSheet(const Student& student, HostFolde
     return choice;
   }
   if (kept.highest == 0) {
-    choice.status = "no sheet returned";
+    choice.status = words_->no_sheet_returned;
     return choice;
   }
   choice.sheet = {kNoFolder, newest, newest};
@@ -236,7 +339,7 @@ StudentOutcome ClassGrading::GradeStudent(std::size_t index) {
   outcome.row.student = student;
   StudentFolder student_folder(folder_.student(student.id));
   const InPlace in_place =
-      student_folder.open() ? InspectSheetInPlace(student_folder.get(), student) : InPlace{};
+      student_folder.open() ? InspectSheetInPlace(student_folder.get(), student, index) : InPlace{};
   const KeptSheets kept = any_kept_ ? KeptSheetsOf(folder_, student.id, stamp_) : KeptSheets{};
   Choice choice = ChooseSheet(student, student_folder.get(), in_place, kept);
   // Two different sheets in one grading: which counts is not told, so none
@@ -259,7 +362,8 @@ StudentOutcome ClassGrading::GradeStudent(std::size_t index) {
       staged_[index] = grade.left_out.empty();
     }
     if (!grade.left_out.empty()) {
-      choice.status = "left out: " + grade.left_out;
+      choice.status = words_->left_out;
+      choice.detail = grade.left_out;
       choice.left_out = grade.left_out;
       choice.sheet.name.clear();
       choice.note.clear();
@@ -268,35 +372,75 @@ StudentOutcome ClassGrading::GradeStudent(std::size_t index) {
 
   GradeRow& row = outcome.row;
   outcome.left_out = choice.left_out;
+  statistics_->AddStudent();
   if (choice.sheet.name.empty()) {
     row.status = choice.status;
+    row.detail = choice.detail;
     row.total = static_cast<int>(LineTableFor(student.variant).output_rows.size());
+    if (!choice.left_out.empty()) statistics_->AddLeftOut();
   } else {
     if (!choice.note.empty()) grade.notes.push_back(choice.note);
     outcome.judged = row.graded = true;
     outcome.note = choice.note;
     row.accepted = grade.accepted;
     row.total = grade.total;
-    for (const std::string& note : grade.notes) row.status += (row.status.empty() ? "" : "; ") + note;
-    if (row.status.empty()) row.status = "judged";
+    for (const std::string& note : grade.notes) row.detail += (row.detail.empty() ? "" : "; ") + note;
+    row.status = words_->judged;
+    row.percent = PercentText(row.accepted, row.total);
+    row.mark = scale_.MarkOf(row.accepted, row.total);
+    statistics_->AddJudged(grade.accepted, grade.total, grade.results);
     for (const std::string& label : grade.wrong_labels) row.wrong += (row.wrong.empty() ? "" : " ") + label;
   }
   WriteRows(index, outcome, choice.shown);
+  if (row.graded) {
+    // The walk's notes: where the teacher's copy of the sheet came from
+    // (his paths) is not for the student.
+    std::string status;
+    const std::size_t walk_notes = grade.notes.size() - (choice.note.empty() ? 0 : 1);
+    for (std::size_t i = 0; i < walk_notes; ++i) status += (status.empty() ? "" : "; ") + grade.notes[i];
+    WriteFeedback(row, grade, status.empty() ? std::string(words_->judged) : status);
+  }
+  if (const std::string& other = sheet_of_other_[index]; !other.empty() && outcome.note.empty())
+    outcome.note = folder_.sheet(student.id) + " holds " + other + "'s assignment, judged for " + other;
   return outcome;
+}
+
+// One cell more behind the row in line_, as TableLine writes its cells.
+void ClassGrading::AppendTableCell(std::string_view cell) {
+  TableLine({cell}, format_, cell_);
+  line_.append(1, format_.separator).append(cell_);
+}
+
+// His feedback beside its places in feedback/, put in place with his protocol.
+void ClassGrading::WriteFeedback(const GradeRow& row, const StudentGrade& grade, const std::string& status) {
+  StudentFeedback feedback{row.student.id, row.student.name, row.accepted, row.total, status, grade.results};
+  const std::pair<std::string, std::string> files[] = {
+      {row.student.id + ".html", FeedbackPage(feedback, *words_)},
+      {row.student.id + ".txt", FeedbackText(feedback, *words_)},
+  };
+  for (const auto& [name, bytes] : files) {
+    const std::string path = folder_.feedback() + "/" + name;
+    HostFile file = kNoFile;
+    if (int error = CreateNewFile(feedback_, change_.Staged(name), &file))
+      StopOnHostError(error, path, {kFeedbackFile, kOpCreate});
+    int error = WriteToFile(file, bytes.data(), bytes.size());
+    if (int close_error = CloseFile(file); error == 0) error = close_error;
+    if (error != 0) StopOnHostError(error, path, {kFeedbackFile, kOpWriteLine});
+  }
 }
 
 void ClassGrading::WriteRows(std::size_t index, const StudentOutcome& outcome, const std::string& shown) {
   const GradeRow& row = outcome.row;
   const Student& student = row.student;
-  CsvLine({student.id, student.name, std::to_string(static_cast<int>(student.variant)),
-           std::to_string(row.accepted), std::to_string(row.total), row.status, row.wrong,
-           row.graded ? std::string_view(shown) : std::string_view()},
-          line_);
+  TableLine({student.id, student.name, std::to_string(static_cast<int>(student.variant)), std::to_string(row.accepted),
+             std::to_string(row.total), NumberCell(row.percent, format_), row.mark, row.status, row.detail, row.wrong,
+             row.graded ? std::string_view(shown) : std::string_view()},
+            format_, line_);
   for (std::size_t column = 0; column < record_.kept_headings().size(); ++column)
-    line_.append(",").append(CsvLine({InertCell(record_.kept(index, column))}));
+    AppendTableCell(record_.kept(index, column));
   grades_.WriteLine(line_);
-  WriteReportTableRow(table_, row, line_);
-  if (row.graded) EndReportSection(sections_, row);
+  WriteReportTableRow(table_, row, line_, *words_);
+  if (row.graded) EndReportSection(sections_, row, *words_);
   if (!outcome.left_out.empty()) LeaveOut(outcome.left_out);
 }
 
@@ -306,9 +450,12 @@ void ClassGrading::Commit() {
   table_.Close();
   left_.Close();
   sections_.Close();
+  CreateStaged(statistics_table_, root_);
+  WriteStatisticsTable(statistics_table_, *statistics_, *words_, format_);
+  statistics_table_.Close();
   TextWriter page(InClass(folder_, change_.Staged("report.html")), kReportFile);
   CreateStaged(page, root_);
-  WriteReport(folder_, page, {table_.path(), left_.path(), any_left_out_, sections_.path()});
+  WriteReport(folder_, page, {table_.path(), left_.path(), any_left_out_, sections_.path()}, *statistics_, *words_);
   page.Close();
   change_.Commit(record_, staged_);
 }

@@ -13,18 +13,24 @@
 //    TakeBack: none does.
 #pragma once
 
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "class/class_folder.h"
 #include "class/class_lock.h"
 #include "class/class_record.h"
+#include "class/class_statistics.h"
 #include "class/grade_report.h"
+#include "class/given_values.h"
 #include "class/grading_change.h"
 #include "class/kept_sheets.h"
+#include "class/mark_scale.h"
 #include "class/own_files.h"
+#include "class/page_words.h"
 #include "class/sheet_matching.h"
 #include "class/student_grading.h"
+#include "class/table_format.h"
 #include "common/platform.h"
 #include "common/text_file.h"
 
@@ -49,13 +55,27 @@ class ClassGrading {
   // The class whose lock `lock` holds exclusive, and its record.
   ClassGrading(const ClassFolder& folder, const ClassLock& lock, const ClassRecord& record);
 
+  ~ClassGrading();
+  ClassGrading(const ClassGrading&) = delete;
+  ClassGrading& operator=(const ClassGrading&) = delete;
+
   Preparation Prepare();
 
+  // The language of the tables, the report and the feedback (English unless
+  // set before Begin).
+  void SetLanguage(PageLanguage language);
+  // How the tables are written and the marks given (commas, no marks,
+  // unless set before Begin).
+  void SetTables(const TableFormat& format, const MarkScale& scale);
   void Begin();
 
   // The returned sheet at `path` (shown as `shown`) kept for the student it
   // names; what was left out and why, else empty (it is in the report).
   std::string AcceptReturnedFile(const std::string& path, const std::string& shown);
+  // The sheets that lie in another student's folder but name and hold the
+  // assignment of this one (or hold it without a name line), kept for him;
+  // after the returned files, before the students are graded.
+  void KeepSheetsInOtherFolders();
   // Something given that the report lists as left out.
   void LeaveOut(const std::string& text);
 
@@ -70,15 +90,21 @@ class ClassGrading {
   struct Choice;
   struct InPlace;
   std::string KeepReturnedFile(const std::string& path, const std::string& shown);
-  InPlace InspectSheetInPlace(HostFolder student_folder, const Student& student);
+  InPlace InspectSheetInPlace(HostFolder student_folder, const Student& student, std::size_t index);
+  bool HoldsOwnValues(std::string_view sheet, std::string_view id);
+  std::size_t RowOf(std::string_view id) const;
   Choice ChooseSheet(const Student& student, HostFolder student_folder, const InPlace& in_place,
                      const KeptSheets& kept);
   void WriteRows(std::size_t index, const StudentOutcome& outcome, const std::string& shown);
+  void AppendTableCell(std::string_view cell);
+  void WriteFeedback(const GradeRow& row, const StudentGrade& grade, const std::string& status);
 
   const ClassFolder& folder_;
   HostFolder root_;
   const ClassRecord& record_;
   IdsOfClass ids_;
+  GivenValuesIndex given_;
+  std::vector<std::string> sheet_of_other_;  // by row: whose sheet lies in his folder, kept for that one
   OwnFiles own_;
   GradingStamp stamp_;
   GradingChange change_;
@@ -87,11 +113,18 @@ class ClassGrading {
   TextWriter table_;
   TextWriter left_;
   TextWriter sections_;
+  TextWriter statistics_table_;
+  TableFormat format_;
+  MarkScale scale_;
+  std::optional<ClassStatistics> statistics_;  // from Begin, in the language of the grading
+  const PageWords* words_ = &WordsFor(PageLanguage::kEnglish);
+  HostFolder feedback_ = kNoFolder;  // CLASSDIR/feedback, held open from Begin
   bool any_left_out_ = false;
   bool any_kept_ = true;  // whether returned/ may hold a student's kept sheets
   StudentGrader grader_;
   std::vector<bool> staged_;  // by row: his protocol of this grading is made (a bit a student)
   std::string line_;   // a row, room kept from row to row
+  std::string cell_;   // a cell appended to line_, room kept
   std::string bytes_;  // a sheet, room kept from sheet to sheet
 };
 

@@ -15,8 +15,8 @@ bool IsBlankRecord(const std::vector<std::string>& fields) {
 }
 
 // [+-] digits [. digits] [e [+-] digits], then nothing, or a blank and a
-// unit of letters, digits and "/*%.^ ".
-bool IsPlainNumber(std::string_view text) {
+// unit of letters, digits and "/*%.^ "; `point` is the decimal sign.
+bool IsPlainNumber(std::string_view text, char point) {
   std::size_t i = 0;
   auto digits = [&] {
     std::size_t start = i;
@@ -25,7 +25,7 @@ bool IsPlainNumber(std::string_view text) {
   };
   if (i < text.size() && (text[i] == '+' || text[i] == '-')) ++i;
   std::size_t count = digits();
-  if (i < text.size() && text[i] == '.') {
+  if (i < text.size() && text[i] == point) {
     ++i;
     count += digits();
   }
@@ -137,9 +137,14 @@ constexpr auto kCellByte = [] {
 
 void AppendMadeCell(std::string& line, std::string_view cell, unsigned char kinds);
 
-void AppendCell(std::string& line, std::string_view cell) {
+void AppendCell(std::string& line, std::string_view cell, char separator = ',', bool quote_commas = true) {
   unsigned char kinds = 0;
-  for (char c : cell) kinds |= kCellByte[static_cast<unsigned char>(c)];
+  bool holds_separator = false;
+  for (char c : cell) {
+    kinds |= c == ',' ? (quote_commas ? kQuoted : 0) : kCellByte[static_cast<unsigned char>(c)];
+    holds_separator = holds_separator || c == separator;
+  }
+  if (holds_separator) kinds |= kQuoted;
   // Most cells are plain ASCII that needs no quotes.
   if (kinds == 0 && (cell.empty() || (cell.front() != ' ' && cell.back() != ' '))) {
     line.append(cell);
@@ -177,42 +182,28 @@ std::string CsvLine(std::initializer_list<std::string_view> cells) {
 }
 
 std::string CsvLine(std::initializer_list<std::string_view> cells, char separator) {
-  if (separator == ',') return CsvLine(cells);
   std::string line;
+  CsvLine(cells, separator, line);
+  return line;
+}
+
+void CsvLine(std::initializer_list<std::string_view> cells, std::string& line) { CsvLine(cells, ',', line); }
+
+void CsvLine(std::initializer_list<std::string_view> cells, char separator, std::string& line, bool quote_commas) {
+  line.clear();
   bool first = true;
   for (std::string_view cell : cells) {
     if (!first) line.push_back(separator);
     first = false;
-    if (cell.find(separator) == std::string_view::npos) {
-      AppendCell(line, cell);
-      continue;
-    }
-    line.push_back('"');
-    for (char c : ValidUtf8(cell)) {
-      if (c == '"') line.push_back('"');
-      line.push_back(c);
-    }
-    line.push_back('"');
-  }
-  return line;
-}
-
-void CsvLine(std::initializer_list<std::string_view> cells, std::string& line) {
-  line.clear();
-  bool first = true;
-  for (std::string_view cell : cells) {
-    if (!first) line.push_back(',');
-    first = false;
-    AppendCell(line, cell);
+    AppendCell(line, cell, separator, quote_commas || separator == ',');
   }
 }
 
-std::string InertCell(std::string_view text) {
+std::string InertCell(std::string_view text, char point) {
   if (text.empty() || std::string_view("=+-@\t\r").find(text.front()) == std::string_view::npos) return std::string(text);
-  if (IsPlainNumber(text)) return std::string(text);
-  // Appended, not "'" + std::string(text): GCC 12 at -O3 takes that
-  // insertion in front for an overlapping copy (a false -Wrestrict).
-  return std::string("'").append(text);
+  if (IsPlainNumber(text, point)) return std::string(text);
+  // A blank in front keeps it text and, unlike an apostrophe, shows as nothing.
+  return std::string(" ").append(text);
 }
 
 }  // namespace zorbi

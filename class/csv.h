@@ -59,11 +59,16 @@ std::string CsvLine(std::initializer_list<std::string_view> cells);
 std::string CsvLine(std::initializer_list<std::string_view> cells, char separator);
 // The same into `line`, whose room is kept from record to record.
 void CsvLine(std::initializer_list<std::string_view> cells, std::string& line);
+// The same with `separator`, into `line`; without `quote_commas` a comma
+// asks for quotes only where it is the separator (a decimal comma).
+void CsvLine(std::initializer_list<std::string_view> cells, char separator, std::string& line,
+             bool quote_commas = true);
 
-// A cell that came from a student: text that a spreadsheet would take for a
-// formula (beginning with "=", "+", "-", "@", a tab or a CR, and not a plain number with
-// perhaps a unit behind it) gets
-// an apostrophe in front, so that opening the file runs nothing.
-std::string InertCell(std::string_view text);
+// A cell that came from outside (a student's answer, a name): text that a
+// spreadsheet would take for a formula (beginning with "=", "+", "-", "@", a
+// tab or a CR, and not a plain number, with `point` as its decimal sign and
+// perhaps a unit behind it) gets a blank in front, so that opening the file
+// runs nothing and the text shows as written.
+std::string InertCell(std::string_view text, char point = '.');
 
 }  // namespace zorbi

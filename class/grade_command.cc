@@ -9,7 +9,11 @@
 #include "class/class_grading.h"
 #include "class/class_lock.h"
 #include "class/class_record.h"
+#include "class/class_settings.h"
+#include "class/page_words.h"
 #include "class/class_stop.h"
+#include "class/mark_scale.h"
+#include "class/table_format.h"
 #include "common/failure_stop.h"
 #include "common/host_path.h"
 #include "common/platform.h"
@@ -41,6 +45,7 @@ constexpr std::string_view kUsage =
     "  CLASSDIR/grades.csv                a row per student\n"
     "  CLASSDIR/results.csv               a row per student and result\n"
     "  CLASSDIR/report.html               the class table and every protocol\n"
+    "  CLASSDIR/statistics.csv            a row per result label\n"
     "A grading is one change: the protocols, the tables and the report all take\n"
     "their places once every one is whole, or none does (a failure, Ctrl-C); a\n"
     "grading stopped on the way is finished or taken back by the next run.\n"
@@ -49,11 +54,30 @@ constexpr std::string_view kUsage =
     "the class's own files under another name; a student whose files cannot be\n"
     "used is left out with the reason, and so is a RETURNED that is a device or a\n"
     "FIFO, and a symbolic link inside a RETURNED folder.\n"
+    "Each judged student's results with the reasons, without the key's values,\n"
+    "are written for him to read as CLASSDIR/feedback/ID.html and ID.txt, in the\n"
+    "same change.\n"
+    "statistics.csv tells per result how many answered, how many were accepted\n"
+    "and the most common reason when wrong, the hardest first; the report opens\n"
+    "with the same and the spread of the scores. The tables are UTF-8 with a\n"
+    "byte-order mark, so that a spreadsheet opens them right; a cell that would\n"
+    "read as a formula gets a blank in front.\n"
     "Exit code 0 when every returned sheet was judged, 1 when one was left out.\n"
-    "  --help     show this text\n";
+    "  --lang en|cs  the language of the tables, the report and the feedback\n"
+    "                (English at first; remembered by the class)\n"
+    "  --csv ,|;     what separates the tables' cells: \";\" writes decimal commas,\n"
+    "                for spreadsheets in comma-decimal languages (\",\" at first;\n"
+    "                remembered)\n"
+    "  --scale MARK:PERCENT,...  marks in grades.csv by the percentage accepted,\n"
+    "                e.g. 1:90,2:75,3:60,4:45,5:0 (none at first; remembered;\n"
+    "                --scale none forgets it)\n"
+    "  --help        show this text\n";
 
 struct GradeOptions {
   bool help = false;
+  std::string language;  // empty: as the class remembers it
+  std::string separator;  // empty: as the class remembers it
+  std::string scale;      // empty: as the class remembers it; "none": no marks
   std::string class_folder;
   std::vector<std::string> returned;
 };
@@ -61,10 +85,36 @@ struct GradeOptions {
 GradeOptions ParseGradeOptions(const std::vector<std::string>& arguments) {
   GradeOptions options;
   std::vector<std::string> positional;
-  for (const std::string& argument : arguments) {
+  for (std::size_t i = 0; i < arguments.size(); ++i) {
+    const std::string& argument = arguments[i];
     if (argument == "--help") {
       options.help = true;
       return options;
+    }
+    if (argument == "--lang" || argument.starts_with("--lang=")) {
+      if (argument == "--lang" && i + 1 == arguments.size()) StopUsage("grade", "--lang needs en or cs");
+      options.language = argument == "--lang" ? arguments[++i] : argument.substr(7);
+      PageLanguage language;
+      if (!PageLanguageFromCode(options.language, &language))
+        StopUsage("grade", "--lang " + options.language + ": not en or cs");
+      continue;
+    }
+    if (argument == "--csv" || argument.starts_with("--csv=")) {
+      if (argument == "--csv" && i + 1 == arguments.size()) StopUsage("grade", "--csv needs , or ;");
+      options.separator = argument == "--csv" ? arguments[++i] : argument.substr(6);
+      TableFormat format;
+      if (!TableFormatFromText(options.separator, &format))
+        StopUsage("grade", "--csv " + options.separator + ": not , or ;");
+      continue;
+    }
+    if (argument == "--scale" || argument.starts_with("--scale=")) {
+      if (argument == "--scale" && i + 1 == arguments.size()) StopUsage("grade", "--scale needs MARK:PERCENT,...");
+      options.scale = argument == "--scale" ? arguments[++i] : argument.substr(8);
+      MarkScale scale;
+      std::string why;
+      if (options.scale != "none" && (options.scale.empty() || !MarkScale::FromText(options.scale, &scale, &why)))
+        StopUsage("grade", "--scale " + options.scale + ": " + (why.empty() ? "needs MARK:PERCENT,..." : why));
+      continue;
     }
     if (argument.size() > 1 && argument[0] == '-') StopUsage("grade", "unknown option " + argument);
     positional.push_back(argument);
@@ -78,7 +128,7 @@ GradeOptions ParseGradeOptions(const std::vector<std::string>& arguments) {
 // The class's folders are its own: none of them a link that leads elsewhere,
 // and the record there before anything is locked or made.
 void RefuseAClassThatIsNotThere(const ClassFolder& folder) {
-  for (const std::string& own : {folder.root(), folder.students(), folder.returned()})
+  for (const std::string& own : {folder.root(), folder.students(), folder.returned(), folder.feedback()})
     if (StatusOfPath(own).kind == PathKind::kSymbolicLink)
       StopRefused(own + " is a symbolic link; the files of a class stay inside its folder");
   if (StatusOfPath(folder.record()).kind == PathKind::kMissing)
@@ -187,6 +237,47 @@ void TellPreparation(const Preparation& preparation, const ClassFolder& folder) 
          folder.returned());
 }
 
+// The language given, remembered by the class for the next gradings; else
+// the one it remembers.
+PageLanguage LanguageOfGrading(const ClassFolder& folder, const ClassLock& lock, const std::string& given) {
+  ClassSettings settings = ReadClassSettings(folder, lock);
+  PageLanguage language = PageLanguage::kEnglish;
+  if (given.empty()) {
+    const std::string remembered = settings.Get("lang", "en");
+    if (!PageLanguageFromCode(remembered, &language))
+      StopRefused(folder.root() + "/" + kClassSettingsName + ": lang=" + remembered + " is not en or cs");
+    return language;
+  }
+  PageLanguageFromCode(given, &language);
+  if (settings.Get("lang") != given) {
+    settings.Set("lang", given);
+    if (ClassFileError failure = WriteClassSettings(folder, lock, settings)) StopWithClassFileError(failure);
+  }
+  return language;
+}
+
+// The tables' format and the scale given, remembered by the class; else
+// those it remembers.
+void TablesOfGrading(const ClassFolder& folder, const ClassLock& lock, const GradeOptions& options,
+                     ClassGrading& grading) {
+  ClassSettings settings = ReadClassSettings(folder, lock);
+  const std::string where = folder.root() + "/" + kClassSettingsName + ": ";
+  const std::string separator = options.separator.empty() ? settings.Get("csv", ",") : options.separator;
+  const std::string scale_text =
+      options.scale.empty() ? settings.Get("scale") : (options.scale == "none" ? std::string() : options.scale);
+  TableFormat format;
+  if (!TableFormatFromText(separator, &format)) StopRefused(where + "csv=" + separator + " is not , or ;");
+  MarkScale scale;
+  std::string why;
+  if (!MarkScale::FromText(scale_text, &scale, &why)) StopRefused(where + "scale=" + scale_text + ": " + why);
+  if (settings.Get("csv", ",") != separator || settings.Get("scale") != scale_text) {
+    if (!settings.Set("csv", separator) || !settings.Set("scale", scale_text))
+      StopUsage("grade", "--scale: a scale is one line");
+    if (ClassFileError failure = WriteClassSettings(folder, lock, settings)) StopWithClassFileError(failure);
+  }
+  grading.SetTables(format, scale);
+}
+
 void TellOutcome(const StudentOutcome& outcome, Tally& tally) {
   if (outcome.judged) ++tally.judged;
   if (!outcome.note.empty()) Tell(outcome.row.student.id + ": " + outcome.note);
@@ -217,11 +308,14 @@ int RunGradeCommand(const std::vector<std::string>& arguments) {
   const ClassRecord record = ReadClassRecordOrStop(folder, lock);
   ClassGrading grading(folder, lock, record);
   TellPreparation(grading.Prepare(), folder);
+  grading.SetLanguage(LanguageOfGrading(folder, lock, options.language));
+  TablesOfGrading(folder, lock, options, grading);
 
   Tally tally;
   grading.Begin();
   try {
     AcceptReturnedSheets(grading, options.returned, tally);
+    grading.KeepSheetsInOtherFolders();
     for (std::size_t i = 0; i < record.size(); ++i) {
       if (InterruptRequested()) return Interrupted(grading);
       TellOutcome(grading.GradeStudent(i), tally);

@@ -47,8 +47,10 @@ void BeginReportSection(LineSink& part, const Student& student) {
   part.WriteLine("<pre>");
 }
 
-void WriteReportLine(LineSink& part, std::string_view protocol_line) {
-  if (NeedsHtmlEscape(protocol_line)) {
+void WriteReportLine(LineSink& part, std::string_view protocol_line, std::string_view note) {
+  if (!note.empty()) {
+    part.WriteLine(HtmlText(protocol_line) + " <span class=\"why\">" + HtmlText(note) + "</span>");
+  } else if (NeedsHtmlEscape(protocol_line)) {
     std::string html;
     AppendHtmlText(html, protocol_line);
     part.WriteLine(html);
@@ -57,32 +59,34 @@ void WriteReportLine(LineSink& part, std::string_view protocol_line) {
   }
 }
 
-void WriteMarkedReportLine(LineSink& part, std::string_view protocol_line, const ResultExplanation& why) {
+void WriteMarkedReportLine(LineSink& part, std::string_view protocol_line, const ResultExplanation& why,
+                           const PageWords& words) {
   if (!protocol_line.empty() && protocol_line.front() == wrong_mark) protocol_line.remove_prefix(1);
   // Appended, not "(" + std::string(...): GCC 12 at -O3 takes that insertion
   // in front for an overlapping copy (a false -Wrestrict).
   std::string shown =
       protocol_line.empty() ? std::string("(").append(why.label).append(")") : std::string(protocol_line);
   part.WriteLine("<mark>\xE2\x96\x88" + HtmlText(shown) + "</mark> <span class=\"why\">" + HtmlText(why.reason) +
-                 "; key: " + HtmlText(why.key_value) + "</span>");
+                 "; " + std::string(words.key) + ": " + HtmlText(why.key_value) + "</span>");
 }
 
-void EndReportSection(LineSink& part, const GradeRow& row) {
+void EndReportSection(LineSink& part, const GradeRow& row, const PageWords& words) {
   part.WriteLine("</pre>");
-  part.WriteLine("<p>" + std::to_string(row.accepted) + " of " + std::to_string(row.total) + " accepted; " +
-                 HtmlText(row.status) + "</p>");
+  part.WriteLine("<p>" + HtmlText(Filled(words.accepted_of, {std::to_string(row.accepted), std::to_string(row.total)})) +
+                 "; " + HtmlText(StatusWithDetail(row)) + "</p>");
   part.WriteLine("</section>");
 }
 
 void WriteResultRow(LineSink& results, std::string_view id, const ResultExplanation& why, bool accepted,
-                    std::string& row) {
-  CsvLine({id, why.label, why.key_value, InertCell(why.student_text), why.value_read, why.deviation,
-           accepted ? "yes" : "no", why.reason},
-          row);
+                    std::string& row, const PageWords& words, const TableFormat& format) {
+  // The student's text as he wrote it; the numbers read from it are ours.
+  TableLine({id, why.label, NumberCell(why.key_value, format), why.student_text, NumberCell(why.value_read, format),
+             NumberCell(why.deviation, format), accepted ? words.yes : words.no, why.reason},
+            format, row);
   results.WriteLine(row);
 }
 
-void WriteReportTableRow(LineSink& table, const GradeRow& row, std::string& line) {
+void WriteReportTableRow(LineSink& table, const GradeRow& row, std::string& line, const PageWords& words) {
   const Student& student = row.student;
   const std::string id = HtmlText(student.id);
   std::string name;
@@ -91,35 +95,50 @@ void WriteReportTableRow(LineSink& table, const GradeRow& row, std::string& line
   if (row.graded) name.append("</a>");
   bool complete = row.graded && row.accepted == row.total;
   line.assign("<tr class=\"student").append(complete ? "" : " incomplete").append("\">");
-  AppendCell(line, "Name", name, "name");
-  AppendCell(line, "id", id, "id");
-  AppendCell(line, "Variant", std::to_string(static_cast<int>(student.variant)), "number variant");
-  AppendCell(line, "Accepted", std::to_string(row.accepted), "number accepted");
-  AppendCell(line, "Total", std::to_string(row.total), "number total");
-  AppendCell(line, "Status", HtmlText(row.status), "status");
-  AppendCell(line, "Wrong results", HtmlText(row.wrong), "wrong");
+  AppendCell(line, words.name, name, "name");
+  AppendCell(line, words.id, id, "id");
+  AppendCell(line, words.variant, std::to_string(static_cast<int>(student.variant)), "number variant");
+  AppendCell(line, words.accepted, std::to_string(row.accepted), "number accepted");
+  AppendCell(line, words.total, std::to_string(row.total), "number total");
+  AppendCell(line, words.percent, row.percent, "number percent");
+  AppendCell(line, words.grade_mark, HtmlText(row.mark), "mark");
+  AppendCell(line, words.status, HtmlText(row.status), "status");
+  AppendCell(line, words.detail, HtmlText(row.detail), "detail");
+  AppendCell(line, words.wrong_results, HtmlText(row.wrong), "wrong");
   line.append("</tr>");
   table.WriteLine(line);
 }
 
 void WriteLeftOutItem(LineSink& left, std::string_view text) { left.WriteLine("<li>" + HtmlText(text) + "</li>"); }
 
-void WriteReport(const ClassFolder& folder, TextWriter& page, const ReportParts& parts) {
+std::string StatusWithDetail(const GradeRow& row) {
+  // A judged sheet is told by its notes where it has any, as before.
+  if (row.detail.empty()) return row.status;
+  return row.graded ? row.detail : row.status + ": " + row.detail;
+}
+
+void WriteReport(const ClassFolder& folder, TextWriter& page, const ReportParts& parts,
+                 const ClassStatistics& statistics, const PageWords& words) {
+  const std::string title(words.results_title);
   page.WriteLine("<!DOCTYPE html>");
-  page.WriteLine("<html lang=\"cs\"><head><meta charset=\"utf-8\">");
+  page.WriteLine("<html lang=\"" + std::string(words.code) + "\"><head><meta charset=\"utf-8\">");
   page.WriteLine("<meta name=\"viewport\" content=\"width=device-width, initial-scale=1\">");
-  page.WriteLine("<title>Vysledky: " + HtmlText(folder.root()) + "</title>");
+  page.WriteLine("<title>" + title + ": " + HtmlText(folder.root()) + "</title>");
   page.WriteLine("<style>" + std::string(kStyle) + "</style>");
   page.WriteLine("</head><body>");
-  page.WriteLine("<h1>Vysledky <small>" + HtmlText(folder.root()) + "</small></h1>");
+  page.WriteLine("<h1>" + title + " <small>" + HtmlText(folder.root()) + "</small></h1>");
+  WriteClassSummary(page, statistics, words);
   page.WriteLine("<div class=\"scroll\"><table id=\"grades\">");
-  page.WriteLine(
-      "<thead><tr><th>Name</th><th>id</th><th>Variant</th><th>Accepted</th><th>Total</th><th>Status</th>"
-      "<th>Wrong results</th></tr></thead><tbody>");
+  std::string head = "<thead><tr>";
+  for (std::string_view heading :
+       {words.name, words.id, words.variant, words.accepted, words.total, words.percent, words.grade_mark, words.status,
+        words.detail, words.wrong_results})
+    head.append("<th>").append(heading).append("</th>");
+  page.WriteLine(head + "</tr></thead><tbody>");
   CopyLinesInto(parts.table, page, kReportPartFile);
   page.WriteLine("</tbody></table></div>");
   if (parts.any_left_out) {
-    page.WriteLine("<h2>Sheets left out</h2><ul id=\"left-out\">");
+    page.WriteLine("<h2>" + std::string(words.sheets_left_out) + "</h2><ul id=\"left-out\">");
     CopyLinesInto(parts.left_out, page, kReportPartFile);
     page.WriteLine("</ul>");
   }

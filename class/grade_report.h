@@ -6,7 +6,10 @@
 #include <string_view>
 
 #include "class/class_folder.h"
+#include "class/class_statistics.h"
+#include "class/page_words.h"
 #include "class/result_explanation.h"
+#include "class/table_format.h"
 #include "common/line_sink.h"
 #include "common/text_file.h"
 
@@ -17,23 +20,28 @@ struct GradeRow {
   bool graded = false;
   int accepted = 0;
   int total = 0;
-  std::string status;
-  std::string wrong;  // the labels of the wrong results
+  std::string percent;  // of the results accepted, with a decimal point; empty when not judged
+  std::string mark;     // by the class's scale; empty without one
+  std::string status;  // a short word: judged, no sheet returned, left out
+  std::string detail;  // what is told beside it; may be empty
+  std::string wrong;   // the labels of the wrong results
 };
 
 // One student's part of the page: his protocol, the marked lines with the
 // reason and the key's value beside them, then his counts and status.
 void BeginReportSection(LineSink& part, const Student& student);
-void WriteReportLine(LineSink& part, std::string_view protocol_line);
-void WriteMarkedReportLine(LineSink& part, std::string_view protocol_line, const ResultExplanation& why);
-void EndReportSection(LineSink& part, const GradeRow& row);
+// `note` (may be empty) is told beside an accepted line.
+void WriteReportLine(LineSink& part, std::string_view protocol_line, std::string_view note = {});
+void WriteMarkedReportLine(LineSink& part, std::string_view protocol_line, const ResultExplanation& why,
+                           const PageWords& words);
+void EndReportSection(LineSink& part, const GradeRow& row, const PageWords& words);
 
 // One row of results.csv, made in `row`, room kept from row to row.
 void WriteResultRow(LineSink& results, std::string_view id, const ResultExplanation& why, bool accepted,
-                    std::string& row);
+                    std::string& row, const PageWords& words, const TableFormat& format);
 
 // One row of the class table, made in `line`, room kept from row to row.
-void WriteReportTableRow(LineSink& table, const GradeRow& row, std::string& line);
+void WriteReportTableRow(LineSink& table, const GradeRow& row, std::string& line, const PageWords& words);
 // One item of the list of what was left out.
 void WriteLeftOutItem(LineSink& left, std::string_view text);
 
@@ -46,7 +54,13 @@ struct ReportParts {
   std::string sections;  // every graded student's section
 };
 
-// The whole page into `page`: the class table, what was left out, then the sections.
-void WriteReport(const ClassFolder& folder, TextWriter& page, const ReportParts& parts);
+// The status and its detail in one text, as a student's section and his
+// feedback tell it.
+std::string StatusWithDetail(const GradeRow& row);
+
+// The whole page into `page`: the class at a glance, the class table, what
+// was left out, then the sections.
+void WriteReport(const ClassFolder& folder, TextWriter& page, const ReportParts& parts,
+                 const ClassStatistics& statistics, const PageWords& words);
 
 }  // namespace zorbi

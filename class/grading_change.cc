@@ -16,7 +16,7 @@ constexpr std::string_view kJournalHead = "zorbi-class grading ";
 constexpr std::string_view kWhole = "whole";
 
 // The class's own files of a grading, in the class folder, beside the protocols.
-constexpr const char* kTableNames[] = {"grades.csv", "results.csv", "report.html"};
+constexpr const char* kTableNames[] = {"grades.csv", "results.csv", "statistics.csv", "report.html"};
 // The parts the report is put together from; never renamed in.
 constexpr const char* kReportParts[] = {"report.html.table", "report.html.left", "report.html.sections"};
 
@@ -43,11 +43,15 @@ void ForEachFile(const ClassFolder& folder, const ClassRecord& record, const std
   const std::string suffix = "." + grading + ".part";
   for (std::size_t i = 0; i < record.size(); ++i) {
     if (staged != nullptr && !(*staged)[i]) continue;
-    const std::string protocol = folder.protocol(std::string(record.row(i).id));
-    if (forward) {
-      PutInPlace(protocol + suffix, protocol);
-    } else if (int error = RemoveFile(kNoFolder, protocol + suffix); error != 0 && !IsMissing(error, protocol)) {
-      StopOnHostError(error, protocol + suffix, {kGradingJournalFile, kOpClose});
+    const std::string id(record.row(i).id);
+    const std::string files[] = {folder.protocol(id), folder.feedback() + "/" + id + ".html",
+                                 folder.feedback() + "/" + id + ".txt"};
+    for (const std::string& file : files) {
+      if (forward) {
+        PutInPlace(file + suffix, file);
+      } else if (int error = RemoveFile(kNoFolder, file + suffix); error != 0 && !IsMissing(error, file)) {
+        StopOnHostError(error, file + suffix, {kGradingJournalFile, kOpClose});
+      }
     }
   }
   for (const char* name : kTableNames) {

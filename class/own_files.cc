@@ -5,7 +5,7 @@ namespace zorbi {
 OwnFiles::OwnFiles(const ClassFolder& folder, const ClassLock& lock) {
   if (FileIdentity identity; lock.IdentityOfLockFile(&identity) == 0) files_.emplace_back(identity, kClassLockName);
   const std::string names[] = {
-      "roster.csv", "grades.csv", "results.csv", "report.html", "print.html",
+      "roster.csv", "grades.csv", "results.csv", "report.html", "print.html", "settings.txt",
       "archive/zorbi_z.txt", "archive/zorbi_v.dat",
   };
   for (const std::string& name : names) {

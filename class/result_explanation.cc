@@ -1,7 +1,10 @@
 #include "class/result_explanation.h"
 
+#include <algorithm>
 #include <charconv>
+#include <optional>
 
+#include "checker/answer_comparison.h"
 #include "checker/checker_real.h"
 #include "checker/line_value.h"
 #include "checker/protocol_line.h"
@@ -40,6 +43,119 @@ std::string ShownPercent(CheckerReal value) {
   return std::string(start, end);
 }
 
+// The checker's reading of `text` as the answer of a line; none when it
+// reads no number.
+std::optional<CheckerReal> ReadAsAnswer(std::string_view text) {
+  const LineReading reading = read_line_value("=" + std::string(text));
+  if (!reading.number_read) return std::nullopt;
+  return reading.value;
+}
+
+bool AcceptedAs(const LineReading& key, std::string_view text) {
+  const std::optional<CheckerReal> value = ReadAsAnswer(text);
+  return value && values_accepted(key.value, *value);
+}
+
+// What stands behind the number the student wrote: his unit, where he wrote one.
+std::string_view UnitWritten(std::string_view answer) {
+  const std::size_t end = answer.find_first_not_of("0123456789+-.,Ee ");
+  if (end == std::string_view::npos) return {};
+  return Trimmed(answer.substr(end));
+}
+
+// A power of ten written otherwise than with E: "1.60*10^-0007",
+// "1.6 x 10^-7", "1.6 e-7". `written` is how it was written, `as_e` the same
+// number with E; false when the answer has no such power.
+bool PowerWrittenOtherwise(std::string_view answer, std::string_view* written, std::string* as_e) {
+  std::size_t mantissa_end = 0;
+  std::size_t exponent_begin = 0;
+  if (const std::size_t caret = answer.find("10^"); caret != std::string_view::npos) {
+    mantissa_end = answer.find_last_not_of(" *xX\xC3\x97\xC2\xB7", caret == 0 ? 0 : caret - 1);
+    mantissa_end = caret == 0 || mantissa_end == std::string_view::npos ? 0 : mantissa_end + 1;
+    exponent_begin = caret + 3;
+  } else {
+    // A blank between the number and its E, which ends the number there.
+    const std::size_t blank = answer.find(' ');
+    const std::size_t e = answer.find_first_not_of(' ', blank);
+    if (blank == 0 || blank == std::string_view::npos || e == std::string_view::npos) return false;
+    if (answer[e] != 'e' && answer[e] != 'E') return false;
+    const std::size_t digit = answer.find_first_not_of("+-", e + 1);
+    if (digit == std::string_view::npos || digit > e + 2 || answer[digit] < '0' || answer[digit] > '9') return false;
+    mantissa_end = blank;
+    exponent_begin = e + 1;
+  }
+  std::size_t exponent_end = answer.find_first_not_of(' ', exponent_begin);
+  if (exponent_end == std::string_view::npos) return false;
+  if (answer[exponent_end] == '+' || answer[exponent_end] == '-') ++exponent_end;
+  const std::size_t digits_begin = exponent_end;
+  exponent_end = std::min(answer.find_first_not_of("0123456789", digits_begin), answer.size());
+  if (exponent_end == digits_begin) return false;
+  *written = Trimmed(answer.substr(mantissa_end, exponent_begin - mantissa_end));
+  const std::string_view mantissa = answer.substr(0, mantissa_end);
+  std::string exponent;
+  for (char c : answer.substr(exponent_begin, exponent_end - exponent_begin))
+    if (c != ' ') exponent.push_back(c);
+  *as_e = std::string(mantissa.empty() ? "1" : mantissa) + "E" + exponent;
+  return true;
+}
+
+// The prefixes of a unit by their powers of ten, 10^-12 to 10^12 in steps of 10^3.
+constexpr std::string_view kPrefixes[] = {"p", "n", "\xC2\xB5", "m", "", "k", "M", "G", "T"};
+
+std::string_view PrefixOfPower(int power) { return kPrefixes[power / 3 + 4]; }
+
+// The unit `key_unit` as a power of ten (by its prefix, pF: -12) and the
+// unit behind the prefix; a unit without a prefix, or one that is only a
+// letter (m: a metre), has the power 0.
+int PowerOfUnit(std::string_view key_unit, std::string_view* base) {
+  *base = key_unit;
+  for (int power = -12; power <= 12; power += 3) {
+    const std::string_view prefix = PrefixOfPower(power);
+    if (power == 0 || !key_unit.starts_with(prefix) || key_unit.size() == prefix.size()) continue;
+    // The rest is a unit of its own: a letter, not another prefix's part.
+    const char next = key_unit[prefix.size()];
+    if (!((next >= 'A' && next <= 'Z') || (next >= 'a' && next <= 'z'))) continue;
+    *base = key_unit.substr(prefix.size());
+    return power;
+  }
+  return 0;
+}
+
+// The power 10^(3k), k from 1 to 4, that the student's number differs by
+// from one the checker accepts: the number is right in another unit.
+bool RightButForAFactor(const LineReading& key, CheckerReal value, int* power) {
+  static const CheckerReal kThousand = CheckerFromInteger(1000);
+  CheckerReal up = value;
+  CheckerReal down = value;
+  for (int k = 1; k <= 4; ++k) {
+    const CheckerResult larger = Multiply(up, kThousand);
+    const CheckerResult smaller = Divide(down, kThousand);
+    if (larger && values_accepted(key.value, *larger)) {
+      *power = 3 * k;
+      return true;
+    }
+    if (smaller && values_accepted(key.value, *smaller)) {
+      *power = -3 * k;
+      return true;
+    }
+    if (!larger || !smaller) return false;
+    up = *larger;
+    down = *smaller;
+  }
+  return false;
+}
+
+std::string FactorReason(const PageWords& words, int power, std::string_view key_unit, std::string_view written) {
+  const std::string factor = "10^" + std::to_string(power);
+  std::string_view base;
+  const int in_power = PowerOfUnit(key_unit, &base) + power;
+  if (key_unit.empty() || in_power < -12 || in_power > 12) return Filled(words.factor_plain, {factor});
+  const std::string in_unit = std::string(PrefixOfPower(in_power)) + std::string(base);
+  std::string reason = Filled(words.factor_in_unit, {in_unit, key_unit, factor});
+  if (!written.empty() && written != key_unit && written != in_unit) reason += Filled(words.factor_written, {written});
+  return reason;
+}
+
 }  // namespace
 
 std::string_view LineLabel(std::string_view line) {
@@ -47,12 +163,13 @@ std::string_view LineLabel(std::string_view line) {
   return Trimmed(equals == std::string_view::npos ? line : line.substr(0, equals));
 }
 
-ResultExplanation ExplainResult(std::string_view key_line, std::string_view sheet_line, bool accepted) {
-  return ExplainResult(key_line, sheet_line, read_line_value(key_line), read_line_value(sheet_line), accepted);
+ResultExplanation ExplainResult(std::string_view key_line, std::string_view sheet_line, bool accepted,
+                                const PageWords& words) {
+  return ExplainResult(key_line, sheet_line, read_line_value(key_line), read_line_value(sheet_line), accepted, words);
 }
 
 ResultExplanation ExplainResult(std::string_view key_line, std::string_view sheet_line, const LineReading& key,
-                                const LineReading& student, bool accepted) {
+                                const LineReading& student, bool accepted, const PageWords& words) {
   ResultExplanation explanation;
   explanation.label = LineLabel(key_line);
   std::string_view key_text = TextBehindEquals(key_line);
@@ -73,23 +190,41 @@ ResultExplanation ExplainResult(std::string_view key_line, std::string_view shee
     if (percent) explanation.deviation = ShownPercent(*percent);
   }
 
-  if (accepted) return explanation;
+  const std::string_view answer = explanation.student_text;
+  const bool comma = answer.find(',') != std::string_view::npos;
+  std::string with_point(answer);
+  std::replace(with_point.begin(), with_point.end(), ',', '.');
+  if (accepted) {
+    // 8,14 is read as 8 and may pass: the comma is told all the same.
+    if (comma) explanation.reason = Filled(words.comma_accepted, {explanation.value_read});
+    return explanation;
+  }
+  std::string_view power_written;
+  std::string as_e;
+  int power = 0;
   if (ContainsMarkerProbe(sheet_line)) {
-    explanation.reason = "no line: the sheet's results end here";
-  } else if (explanation.student_text.empty() || explanation.student_text == unit) {
+    explanation.reason = words.no_line;
+  } else if (answer.empty() || answer == unit) {
     // The field as the sheet gave it: blanks and the unit.
-    explanation.reason = "no answer";
-  } else if (explanation.student_text.find(',') != std::string_view::npos) {
+    explanation.reason = words.no_answer;
+  } else if (comma) {
     // 1,5 reads as 1 or as no number: the checker's numbers have a point.
-    explanation.reason = kDecimalComma;
+    explanation.reason = words.decimal_comma;
+    if (AcceptedAs(key, with_point)) explanation.reason += words.comma_would_pass;
+  } else if (PowerWrittenOtherwise(answer, &power_written, &as_e)) {
+    explanation.reason = Filled(words.power_written, {power_written, explanation.value_read}) +
+                         Filled(words.power_as_e, {as_e});
+    if (AcceptedAs(key, as_e)) explanation.reason += words.power_would_pass;
   } else if (!student.number_read) {
-    explanation.reason = "not a number";
+    explanation.reason = words.not_a_number;
   } else if (key.value.IsZero()) {
-    explanation.reason = "not 0";
+    explanation.reason = words.not_zero;
   } else if (!student.value.IsZero() && student.value.sign != key.value.sign) {
-    explanation.reason = "wrong sign";
+    explanation.reason = words.wrong_sign;
+  } else if (RightButForAFactor(key, student.value, &power)) {
+    explanation.reason = FactorReason(words, power, unit, UnitWritten(answer));
   } else {
-    explanation.reason = "off by more than 5 %";
+    explanation.reason = words.off_by_more;
   }
   return explanation;
 }

@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "checker/line_value.h"
+#include "class/page_words.h"
 
 namespace zorbi {
 
@@ -16,24 +17,25 @@ struct ResultExplanation {
   std::string_view student_text;  // what the student wrote behind the "="
   std::string value_read;         // the number the checker read from it; empty when none
   std::string deviation;          // from the key's value in %, empty when it has no meaning
-  std::string_view reason;        // empty when accepted
+  std::string reason;             // empty when accepted and written as the checker reads numbers
 };
 
 // The text in front of a line's first "=", blanks at both ends removed.
 std::string_view LineLabel(std::string_view line);
 
 // Explains the pair of a key result line and the student's line, from what the
-// checker read from them and its verdict.
+// checker read from them and its verdict, in `words`. Beside why an answer
+// is wrong it tells what would have made it right where the numbers show
+// it (a unit prefix, a power of ten the checker does not read, a decimal
+// comma), and a comma also where the answer happens to be accepted. The
+// verdict is the checker's and stays so; the reason never shows the key's
+// value.
 ResultExplanation ExplainResult(std::string_view key_line, std::string_view sheet_line, const LineReading& key,
-                                const LineReading& student, bool accepted);
+                                const LineReading& student, bool accepted,
+                                const PageWords& words = WordsFor(PageLanguage::kEnglish));
 
 // The same for lines the walk did not judge.
-ResultExplanation ExplainResult(std::string_view key_line, std::string_view sheet_line, bool accepted);
-
-// The reason of an answer written with a decimal comma.
-inline constexpr std::string_view kDecimalComma = "a comma in the number: write a decimal point";
-
-// The reason of a key result that no student line met.
-inline constexpr std::string_view kNotJudged = "not judged (the sheet's results ended)";
+ResultExplanation ExplainResult(std::string_view key_line, std::string_view sheet_line, bool accepted,
+                                const PageWords& words = WordsFor(PageLanguage::kEnglish));
 
 }  // namespace zorbi

@@ -85,17 +85,16 @@ std::string OpenStudentFile(TextReader& reader, HostFolder folder, const std::st
 }
 
 // What went wrong beside the answers, from how the walk went.
-void AddNotes(StudentGrade& grade, int pairs, bool same_given_values, int first_shifted_line, int not_judged) {
+void AddNotes(StudentGrade& grade, int pairs, bool same_given_values, int first_shifted_line, int not_judged,
+              const PageWords& words) {
   if (pairs == 0) {
-    grade.notes.push_back("no result section: the sheet has no line of plus signs, nothing was judged");
+    grade.notes.emplace_back(words.note_no_results);
   } else if (!same_given_values) {
-    grade.notes.push_back("the given values differ from the key's: a sheet of another assignment?");
+    grade.notes.emplace_back(words.note_other_assignment);
   }
   if (first_shifted_line != 0)
-    grade.notes.push_back("the labels differ from the key's from sheet line " + std::to_string(first_shifted_line) +
-                          " on: lines added or removed?");
-  if (not_judged != 0 && pairs != 0)
-    grade.notes.push_back(std::to_string(not_judged) + " results not judged: the sheet's result section is shorter");
+    grade.notes.push_back(Filled(words.note_labels_shift, {std::to_string(first_shifted_line)}));
+  if (not_judged != 0 && pairs != 0) grade.notes.push_back(Filled(words.note_not_judged, {std::to_string(not_judged)}));
 }
 
 }  // namespace
@@ -149,15 +148,16 @@ StudentGrade StudentGrader::Grade(const ClassFolder& folder, HostFolder student_
       WriteReportLine(report, pair.protocol_line);
       return;
     }
-    ResultExplanation why = ExplainResult(key_line, sheet_line, pair.key, pair.sheet, pair.accepted);
-    WriteResultRow(results_, student.id, why, pair.accepted, row_);
+    ResultExplanation why = ExplainResult(key_line, sheet_line, pair.key, pair.sheet, pair.accepted, *words_);
+    WriteResultRow(results_, student.id, why, pair.accepted, row_, *words_, format_);
+    grade.results.push_back({std::string(why.label), std::string(why.student_text), pair.accepted, why.reason});
     ++grade.total;
     if (pair.accepted) {
       ++grade.accepted;
-      WriteReportLine(report, pair.protocol_line);
+      WriteReportLine(report, pair.protocol_line, why.reason);
     } else {
       grade.wrong_labels.emplace_back(why.label);
-      WriteMarkedReportLine(report, pair.protocol_line, why);
+      WriteMarkedReportLine(report, pair.protocol_line, why, *words_);
     }
   };
   WriteProtocol(key, sheet, protocol, on_pair);
@@ -167,7 +167,7 @@ StudentGrade StudentGrader::Grade(const ClassFolder& folder, HostFolder student_
   sheet_file.Close();
   key_file.Close();
   protocol.Close();
-  AddNotes(grade, pairs, pairs != 0 && SameGivenValues(key.head(), sheet.head()), first_shifted_line, not_judged);
+  AddNotes(grade, pairs, pairs != 0 && SameGivenValues(key.head(), sheet.head()), first_shifted_line, not_judged, *words_);
   return grade;
 }
 
@@ -176,10 +176,11 @@ int StudentGrader::WriteResultsNotJudged(TextReader& key_file, const Student& st
   while (!key_file.AtEnd()) {
     key_file.ReadLine(line_);
     if (ContainsMarkerProbe(line_)) break;
-    ResultExplanation why = ExplainResult(line_, "", false);
-    why.reason = kNotJudged;
-    WriteResultRow(results_, student.id, why, false, row_);
-    WriteMarkedReportLine(report_, "", why);
+    ResultExplanation why = ExplainResult(line_, "", false, *words_);
+    why.reason = words_->not_judged;
+    WriteResultRow(results_, student.id, why, false, row_, *words_, format_);
+    WriteMarkedReportLine(report_, "", why, *words_);
+    grade.results.push_back({std::string(why.label), {}, false, why.reason});
     grade.wrong_labels.emplace_back(why.label);
     ++grade.total;
     ++not_judged;

@@ -11,6 +11,8 @@
 #include "class/class_folder.h"
 #include "class/own_files.h"
 #include "class/result_explanation.h"
+#include "class/student_feedback.h"
+#include "class/table_format.h"
 #include "common/line_sink.h"
 #include "common/platform.h"
 #include "common/text_file.h"
@@ -33,6 +35,7 @@ struct StudentGrade {
   int total = 0;
   std::vector<std::string> notes;         // what went wrong beside the answers
   std::vector<std::string> wrong_labels;  // the results that are not accepted
+  std::vector<FeedbackLine> results;      // every result, for his feedback
 };
 
 // The last lines in front of a file's first marker line, in room kept from
@@ -63,6 +66,11 @@ class StudentGrader {
   // line, marked and explained where wrong, to the report's sections in `report`.
   StudentGrader(LineSink& results, LineSink& report) : results_(results), report_(report) {}
 
+  // The words of the tables, the report and the reasons (English until set).
+  void SetWords(const PageWords& words) { words_ = &words; }
+  // How results.csv is written (commas and decimal points until set).
+  void SetFormat(const TableFormat& format) { format_ = format; }
+
   // Writes the protocol from the student's key (in `student_folder`, his
   // folder held open) and `sheet` through the checker's own walk into the
   // new file `protocol_name` of his folder, behind the beginning of his
@@ -80,6 +88,8 @@ class StudentGrader {
 
   LineSink& results_;
   LineSink& report_;
+  const PageWords* words_ = &WordsFor(PageLanguage::kEnglish);
+  TableFormat format_;
   HeadLines key_head_;
   HeadLines sheet_head_;
   std::string line_;  // a key line behind the walk

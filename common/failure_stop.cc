@@ -27,6 +27,11 @@ void WriteFailureLine(int code, FailureSite site) {
 
 bool EndsWithSeparator(const std::string& prefix) { return prefix.back() == '/' || prefix.back() == '\\'; }
 
+std::function<std::string(const std::string&, int)>& FurtherLine() {
+  static std::function<std::string(const std::string&, int)> further_line;
+  return further_line;
+}
+
 std::string Hints(const std::string& path) {
   std::string hints;
   for (const std::string& prefix : Context().prefixes) {
@@ -49,11 +54,19 @@ void StopWithError(int code, FailureSite site) {
 
 void SetStopContext(StopContext context) { Context() = std::move(context); }
 
+void SetFurtherStopLine(std::function<std::string(const std::string& path, int code)> further_line) {
+  FurtherLine() = std::move(further_line);
+}
+
 void StopWithFileError(int code, FailureSite site, const std::string& path, const std::string& cause) {
   WriteFailureLine(code, site);
   std::string line;
   if (!Context().program.empty()) line = Context().program + ": ";
   line += path + ": " + cause + Hints(path) + "\n";
+  if (FurtherLine()) {
+    if (const std::string further = FurtherLine()(path, code); !further.empty())
+      line += (Context().program.empty() ? "" : Context().program + ": ") + further + "\n";
+  }
   WriteAll(STDERR_FILENO, line);
   EndProgramAtOnce(code);
 }

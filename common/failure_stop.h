@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -47,6 +48,11 @@ struct StopContext {
 };
 // Set once at the start of a program.
 void SetStopContext(StopContext context);
+
+// What makes one more line behind the cause of a failure at `path` with
+// `code` (where a missing file may be found, say); it returns empty for none.
+// Set once at the start of a program that has such a line to give.
+void SetFurtherStopLine(std::function<std::string(const std::string& path, int code)> further_line);
 
 // StopWithError for a failed operation on the file `path`, with one more line
 // on standard error behind the failure line:

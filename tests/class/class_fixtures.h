@@ -25,4 +25,12 @@ inline std::vector<std::vector<std::string>> CsvRows(const std::string& path) {
   return rows;
 }
 
+// The cells of grades.csv by their place.
+enum GradesColumn { kGradesStatus = 7, kGradesDetail = 8, kGradesWrong = 9, kGradesSheet = 10 };
+
+// A row's status with its detail, as one text ("left out: why").
+inline std::string StatusOf(const std::vector<std::string>& row) {
+  return row[kGradesDetail].empty() ? row[kGradesStatus] : row[kGradesStatus] + ": " + row[kGradesDetail];
+}
+
 }  // namespace zorbi::testing

@@ -149,11 +149,11 @@ TEST_F(ClassLoop, ReturnedSheetsAreJudgedByteForByteAsTheCheckerJudgesThem) {
     EXPECT_EQ(ReadFileBytes(c_ + "/students/" + id + "/zorbi_p.txt"), CheckedProtocol(made_[id].key, sheet)) << id;
   std::map<std::string, std::vector<std::string>> grades = Grades();
   EXPECT_EQ(grades["jana-novakova"][3], grades["jana-novakova"][4]);
-  EXPECT_EQ(grades["jana-novakova"][5], "judged");
-  EXPECT_EQ(grades["eva-mala"][5], "judged") << "the same given values, however saved";
+  EXPECT_EQ(StatusOf(grades["jana-novakova"]), "judged");
+  EXPECT_EQ(StatusOf(grades["eva-mala"]), "judged") << "the same given values, however saved";
   EXPECT_EQ(std::stoi(grades["petr-kral"][3]) + 1, std::stoi(grades["petr-kral"][4]));
-  EXPECT_EQ(grades["petr-kral"][6], "Gs");
-  EXPECT_EQ(grades["petr-kral"][7], "inbox/Re: ukol.txt");
+  EXPECT_EQ(grades["petr-kral"][kGradesWrong], "Gs");
+  EXPECT_EQ(grades["petr-kral"][kGradesSheet], "inbox/Re: ukol.txt");
   bool gs_reason = false;
   for (const std::vector<std::string>& row : CsvRows(c_ + "/results.csv"))
     if (row[0] == "petr-kral" && row[1] == "Gs") gs_reason = row[6] == "no" && row[7] == "off by more than 5 %";
@@ -169,8 +169,8 @@ TEST_F(ClassLoop, SheetsGivenAsFilesAreKeptAndJudgedAgainWithoutBeingGiven) {
 
   EXPECT_EQ(Grade().exit_code, 0);
   std::map<std::string, std::vector<std::string>> grades = Grades();
-  EXPECT_EQ(grades["petr-kral"][6], "Gs");
-  EXPECT_EQ(grades["petr-kral"][7], "class/returned/petr-kral/0001.txt");
+  EXPECT_EQ(grades["petr-kral"][kGradesWrong], "Gs");
+  EXPECT_EQ(grades["petr-kral"][kGradesSheet], "class/returned/petr-kral/0001.txt");
   EXPECT_EQ(ReadFileBytes(c_ + "/returned/petr-kral/0001.txt"), petr);
   EXPECT_EQ(SnapshotFolder(c_ + "/students"), protocols);
 }
@@ -191,12 +191,16 @@ TEST_F(ClassLoop, ALaterNewMakesOnlyTheNewStudentAndTouchesNothingElse) {
   EXPECT_EQ(ReadFileBytes(c_ + "/archive/zorbi_z.txt"), archive_before + after["oto-bily/zorbi_s.txt"]);
 }
 
-// Eva hands in the sheet that zorbi-gen wrote for Petr's password.
+// Eva hands in the sheet that zorbi-gen wrote for Petr's password: a copy
+// of Petr's, told as his and judged for nobody.
 TEST_F(ClassLoop, ASheetOfAnotherAssignmentIsTold) {
   WriteFileBytes(root_ / "eva-mala.txt", SheetAnsweredWithKey(GeneratedFor(record_[1][2]).sheet, made_["petr-kral"].key));
-  Grade({"eva-mala.txt"});
-  const std::string status = Grades()["eva-mala"][5];
-  EXPECT_NE(status.find("the given values differ from the key's"), std::string::npos) << status;
+  const RunResult run = Grade({"eva-mala.txt"});
+  EXPECT_NE(run.standard_error.find("eva-mala.txt: named as eva-mala's, its given values are petr-kral's: a copy of "
+                                    "petr-kral's sheet, judged for no one"),
+            std::string::npos)
+      << run.standard_error;
+  EXPECT_EQ(StatusOf(Grades()["eva-mala"]), "no sheet returned");
 }
 
 // A different sheet later is kept beside the first and judged; the first
@@ -253,8 +257,8 @@ TEST(ClassGrade, NothingInAStudentsFolderIsOpenedThroughALink) {
   EXPECT_FALSE(FileExists(jana + "/zorbi_p.txt"));
   std::vector<std::vector<std::string>> rows = CsvRows(root / "class/grades.csv");
   ASSERT_EQ(rows.size(), 2u);
-  EXPECT_EQ(rows[0][5], "left out: class/students/jana-novakova/zorbi_u.dat: a symbolic link, not followed");
-  EXPECT_EQ(rows[1][5], "left out: class/students/petr-kral/zorbi_s.txt: a symbolic link, not followed");
+  EXPECT_EQ(StatusOf(rows[0]), "left out: class/students/jana-novakova/zorbi_u.dat: a symbolic link, not followed");
+  EXPECT_EQ(StatusOf(rows[1]), "left out: class/students/petr-kral/zorbi_s.txt: a symbolic link, not followed");
 }
 
 TEST(ClassGrade, AStudentWhoseFilesCannotBeUsedIsLeftOutAndTheOthersAreJudged) {
@@ -266,16 +270,14 @@ TEST(ClassGrade, AStudentWhoseFilesCannotBeUsedIsLeftOutAndTheOthersAreJudged) {
   WriteFileBytes(c + "/students/petr-kral/zorbi_s.txt",
                  SheetAnsweredWithKey(made["petr-kral"].sheet, made["petr-kral"].key));
   std::filesystem::create_directory(c + "/students/petr-kral/zorbi_p.txt");  // unwritable, for root too
-  WriteFileBytes(c + "/students/eva-mala/zorbi_s.txt", jana_returned);       // in the wrong folder
+  WriteFileBytes(c + "/students/eva-mala/zorbi_s.txt", jana_returned);       // in the wrong folder, judged for Jana
   RunResult graded = RunClassTool(root, {"grade", "class"});
   EXPECT_EQ(graded.exit_code, 1);
   std::vector<std::vector<std::string>> rows = CsvRows(c + "/grades.csv");
   ASSERT_EQ(rows.size(), 3u);
-  EXPECT_EQ(rows[0][5], "judged");
-  EXPECT_EQ(rows[1][5], "left out: class/students/petr-kral/zorbi_p.txt: not a regular file (a FIFO, a device or a folder), not read");
-  EXPECT_EQ(rows[2][5],
-            "left out: class/students/eva-mala/zorbi_s.txt: its first line names jana-novakova: a sheet in the wrong "
-            "folder?");
+  EXPECT_EQ(StatusOf(rows[0]), "judged");
+  EXPECT_EQ(StatusOf(rows[1]), "left out: class/students/petr-kral/zorbi_p.txt: not a regular file (a FIFO, a device or a folder), not read");
+  EXPECT_EQ(StatusOf(rows[2]), "no sheet returned");
 
 }
 

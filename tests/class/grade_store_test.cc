@@ -117,8 +117,8 @@ TEST(ClassFaults, IdsWithDotsKeepTheirSheets) {
   };
   for (const Expected& e : kExpected) {
     SCOPED_TRACE(e.id);
-    EXPECT_EQ(grades[e.id][5], "judged");
-    EXPECT_EQ(grades[e.id][7], e.kept);
+    EXPECT_EQ(StatusOf(grades[e.id]), "judged");
+    EXPECT_EQ(grades[e.id][kGradesSheet], e.kept);
     EXPECT_EQ(ReadFileBytes(root / e.kept), e.bytes);
     EXPECT_EQ(grades[e.id][3] == grades[e.id][4], e.all_right);
   }
@@ -157,8 +157,8 @@ TEST(ClassStore, SheetsKeptInTheEarlierLayoutAreMovedIntoTheirStudentsFolders) {
     EXPECT_EQ(ReadFileBytes(root / ("class/returned/" + std::string(c.now))), c.bytes);
   }
   std::map<std::string, std::vector<std::string>> grades = GradesById(root);
-  EXPECT_EQ(grades["novak"][7], "class/returned/novak/0002.txt");
-  EXPECT_EQ(grades["eva"][7], "class/returned/eva/0002.txt");
+  EXPECT_EQ(grades["novak"][kGradesSheet], "class/returned/novak/0002.txt");
+  EXPECT_EQ(grades["eva"][kGradesSheet], "class/returned/eva/0002.txt");
   EXPECT_EQ(grades["eva"][3], grades["eva"][4]);
   EXPECT_EQ(RunClassTool(root, {"grade", "class"}).standard_error.find("moved"), std::string::npos);
 }
@@ -228,13 +228,13 @@ TEST(ClassStore, EachFilePlantedInAStudentsFolderGetsItsAnswer) {
     std::map<std::string, std::vector<std::string>> grades = GradesById(root);
     if (c.answer == "judged") {
       EXPECT_EQ(graded.exit_code, 0) << graded.standard_error;
-      EXPECT_EQ(grades["jana-novakova"][5], "judged");
+      EXPECT_EQ(StatusOf(grades["jana-novakova"]), "judged");
     } else {
       EXPECT_EQ(graded.exit_code, 1);
-      EXPECT_EQ(grades["jana-novakova"][5], "left out: class/students/jana-novakova/" + std::string(c.file) + ": " +
+      EXPECT_EQ(StatusOf(grades["jana-novakova"]), "left out: class/students/jana-novakova/" + std::string(c.file) + ": " +
                                                 c.answer);
     }
-    EXPECT_EQ(grades["petr-kral"][5], "no sheet returned");
+    EXPECT_EQ(StatusOf(grades["petr-kral"]), "no sheet returned");
     EXPECT_EQ(ReadFileBytes(root / "class/roster.csv"), record_bytes);
     const std::string report = ReadFileBytes(root / "class/report.html");
     for (const std::vector<std::string>& row : record) EXPECT_EQ(report.find(row[2]), std::string::npos);
@@ -263,9 +263,9 @@ TEST(ClassStore, AReturnedThatIsNoRegularFileIsLeftOutWithItsReasonAndTheRestGra
        })
     EXPECT_NE(graded.standard_error.find(told), std::string::npos) << told << "\n" << graded.standard_error;
   std::map<std::string, std::vector<std::string>> grades = GradesById(root);
-  EXPECT_EQ(grades["jana-novakova"][5], "judged");
-  EXPECT_EQ(grades["petr-kral"][5], "judged") << "a file named on the command line is read as named";
-  EXPECT_EQ(grades["eva-mala"][5], "no sheet returned");
+  EXPECT_EQ(StatusOf(grades["jana-novakova"]), "judged");
+  EXPECT_EQ(StatusOf(grades["petr-kral"]), "judged") << "a file named on the command line is read as named";
+  EXPECT_EQ(StatusOf(grades["eva-mala"]), "no sheet returned");
   EXPECT_FALSE(FileExists(root / "class/returned/eva-mala/0001.txt"));
 }
 
@@ -302,7 +302,7 @@ TEST(ClassStore, TwoGradingsAtOnceTakeTurns) {
     for (const std::vector<std::string>& row : record) {
       const std::string& id = row[0];
       EXPECT_EQ(grades[id][3] != grades[id][4], b_last) << id;
-      EXPECT_EQ(grades[id][7], (b_last ? "b/" : "a/") + id + ".txt") << id;
+      EXPECT_EQ(grades[id][kGradesSheet], (b_last ? "b/" : "a/") + id + ".txt") << id;
       const std::string protocol = ReadFileBytes(StudentFile(root, id, "zorbi_p.txt"));
       EXPECT_EQ(protocol.find('\xDB') != std::string::npos, b_last) << id;
     }

@@ -83,15 +83,20 @@ TEST(KeptColumns, GradesCsvCarriesThemBehindItsOwnColumnsWithoutFormulas) {
                  "name,id,password,email,Poznámka\n"
                  "Jana Nováková,jana,heslo1,jana@example.org,\"=HYPERLINK(\"\"http://x\"\")\"\n");
   ASSERT_EQ(RunClassTool(folder, {"new", "roster.csv", "class", "--templates", kTemplates}).exit_code, 0);
-  const RunResult graded = RunClassTool(folder, {"grade", "class"});
-  ASSERT_EQ(graded.exit_code, 0) << graded.standard_error;
-  const std::string grades = ReadFileBytes(folder / "class/grades.csv");
-  EXPECT_EQ(grades.substr(0, grades.find('\r')), "id,name,variant,accepted,total,status,wrong results,sheet,email,Poznámka");
-  const std::vector<std::vector<std::string>> rows = CsvRows(folder / "class/grades.csv");
-  ASSERT_EQ(rows.size(), 1u);
-  ASSERT_EQ(rows[0].size(), 10u);
-  EXPECT_EQ(rows[0][8], "jana@example.org");
-  EXPECT_NE(rows[0][9].front(), '=') << "a formula in a cell runs when the table is opened";
+  for (const std::string separator : {",", ";"}) {
+    SCOPED_TRACE("cells separated by " + separator);
+    const RunResult graded = RunClassTool(folder, {"grade", "class", "--csv", separator});
+    ASSERT_EQ(graded.exit_code, 0) << graded.standard_error;
+    const std::string grades = ReadFileBytes(folder / "class/grades.csv");
+    const std::string header = grades.substr(0, grades.find('\r'));
+    EXPECT_TRUE(header.ends_with("sheet" + separator + "email" + separator + "Poznámka")) << header;
+    const CsvParse table = ParseCsv(grades, separator[0]);
+    ASSERT_EQ(table.records.size(), 2u);
+    const std::vector<std::string>& row = table.records[1].fields;
+    ASSERT_EQ(row.size(), table.records[0].fields.size());
+    EXPECT_EQ(row[row.size() - 2], "jana@example.org");
+    EXPECT_NE(row.back().front(), '=') << "a formula in a cell runs when the table is opened";
+  }
   // The record keeps the roster's cell as it was given.
   EXPECT_EQ(CsvRows(folder / "class/roster.csv")[0][6], "=HYPERLINK(\"http://x\")");
 }

@@ -138,6 +138,24 @@ TEST(GeneratorRun, MissingTemplateStopsBeforeAnyFileIsTouched) {
   EXPECT_EQ(SnapshotFolder(dir.path()), before);
 }
 
+// An installation keeps the samples in share/zorbi beside bin/: the failure
+// line stays, and standard error says where they are.
+TEST(GeneratorRun, AMissingTemplateNamesTheInstalledSamples) {
+  TempDir installed, dir;
+  std::filesystem::create_directories(installed / "bin");
+  std::filesystem::create_directories(installed / "share/zorbi");
+  std::filesystem::copy_file(kGeneratorPath, installed / "bin/zorbi-gen");
+  CopyShippedTemplatesInto(installed / "share/zorbi");
+  RunOptions options;
+  options.working_directory = dir.path();
+  RunResult result = RunProgram(installed / "bin/zorbi-gen", {"heslo"}, options);
+  EXPECT_EQ(result.standard_output, "Runtime error 002 at 0001:0010.\r\n");
+  EXPECT_EQ(result.exit_code, 2);
+  EXPECT_EQ(result.standard_error, "zorbi-gen: zorbi_z1.txt: " + std::string(std::strerror(ENOENT)) +
+                                       "\nzorbi-gen: the sample templates zorbi_z1.txt..zorbi_z3.txt are in " +
+                                       (installed / "share/zorbi") + "; copy them to where the sheets are written\n");
+}
+
 TEST(GeneratorRun, MissingDirectoryForTheSecondSheetStopsAfterTheFirst) {
   TempDir dir3, clean;
   CopyShippedTemplatesInto(dir3.path());
@@ -166,6 +184,11 @@ TEST(GeneratorRun, DirectoryInThePlaceOfTheSheetCollection) {
 // the likely slip.
 TEST(GeneratorRun, AFailureLineIsFollowedByItsCauseOnStandardError) {
   const std::string missing = std::strerror(ENOENT);
+  // A build has no sample templates installed beside the program.
+  const std::filesystem::path program = std::filesystem::path(kGeneratorPath).parent_path();
+  const std::string no_samples = "zorbi-gen: no sample templates zorbi_z1.txt..zorbi_z3.txt are installed beside the "
+                                 "program (looked in " +
+                                 (program.parent_path() / "share/zorbi").string() + ", " + program.string() + ")\n";
   struct Case {
     const char* what;
     std::vector<std::string> arguments;
@@ -177,13 +200,13 @@ TEST(GeneratorRun, AFailureLineIsFollowedByItsCauseOnStandardError) {
        "zorbi-gen: missing/zorbi_z.txt: " + missing + "\n"},
       {"a folder without its closing slash", {"heslo", "novak"}, "Runtime error 002 at 0001:0010.\r\n",
        "zorbi-gen: novakzorbi_z1.txt: " + missing +
-           "; hint: novak is a folder, and a folder needs its closing slash (novak/)\n"},
+           "; hint: novak is a folder, and a folder needs its closing slash (novak/)\n" + no_samples},
       // "novak 01" handed over as one argument is split at the blank, so
       // that 01 is the second word and the prefixes are shifted.
       {"a password with a blank", {"novak 01", "novak/", "archiv/", "tisk/"}, "Runtime error 002 at 0001:0010.\r\n",
        "zorbi-gen: 01zorbi_z1.txt: " + missing +
            "; hint: the command line has more than four words, so a password with a blank in it was split at the "
-           "blank (give XXX to type it at the prompt)\n"},
+           "blank (give XXX to type it at the prompt)\n" + no_samples},
   };
   for (const Case& c : kCases) {
     SCOPED_TRACE(c.what);

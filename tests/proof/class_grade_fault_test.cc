@@ -54,7 +54,8 @@ void CopyClass(const TempDir& from, const TempDir& to) {
 std::map<std::string, std::string> InPlace(const std::map<std::string, std::string>& folder) {
   std::map<std::string, std::string> graded;
   for (const auto& [path, bytes] : folder)
-    if (path.ends_with("zorbi_p.txt") || path == "grades.csv" || path == "results.csv" || path == "report.html")
+    if (path.ends_with("zorbi_p.txt") || path == "grades.csv" || path == "results.csv" || path == "statistics.csv" ||
+        path == "report.html")
       graded[path] = bytes;
   return graded;
 }
@@ -127,9 +128,9 @@ TEST(ClassGradeFaults, EveryStopLeavesTheClassBeforeOrAfterTheGrading) {
         EXPECT_FALSE(HasLeftOvers(left));
         for (const std::vector<std::string>& row : CsvRows(root / "class/grades.csv")) {
           const std::string protocol = "students/" + row[0] + "/zorbi_p.txt";
-          const auto& expected = row[5].starts_with("left out") ? before : after;
+          const auto& expected = row[kGradesStatus] == "left out" ? before : after;
           EXPECT_EQ(graded.count(protocol) ? graded.at(protocol) : "", expected.count(protocol) ? expected.at(protocol) : "")
-              << row[0] << " " << row[5];
+              << row[0] << " " << StatusOf(row);
         }
       } else if (!whole_journal) {
         // Stopped before the grading was whole, or after its journal went.

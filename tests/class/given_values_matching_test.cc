@@ -1,0 +1,90 @@
+// Sheets recognised by their given values: where the name line is missing,
+// where a sheet lies in another student's folder, and copies.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "tests/checker/checker_fixtures.h"
+#include "tests/class/class_fixtures.h"
+
+namespace zorbi::testing {
+namespace {
+
+const std::string kTemplates = std::string(kSourceDir) + "/templates";
+
+std::string StudentFile(const TempDir& root, const std::string& id, const std::string& name) {
+  return root / ("class/students/" + id + "/" + name);
+}
+
+struct Case {
+  const char* behaviour;
+  const char* values_of;   // whose assignment the sheet holds, answered right
+  bool edited;             // one of its given values changed
+  const char* named;       // the id on its name line; "": the name line removed
+  const char* lies_in;     // the student's folder it lies in; "": given as a returned file
+  const char* judged_for;  // the one student judged; "": nobody
+  const char* told;        // what the run tells of it; "": nothing
+};
+
+const Case kCases[] = {
+    {"a returned file without a name line goes to the owner of its values", "jana-novakova", false, "", "",
+     "jana-novakova", ""},
+    {"a sheet without a name line in another's folder goes to the owner of its values", "jana-novakova", false, "",
+     "petr-kral", "jana-novakova", "petr-kral: class/students/petr-kral/zorbi_s.txt holds jana-novakova's assignment"},
+    {"a sheet named and holding Jana's in Petr's folder is judged for Jana", "jana-novakova", false,
+     "jana-novakova", "petr-kral", "jana-novakova", "judged for jana-novakova"},
+    {"a sheet without a name line in its own folder stays his", "petr-kral", false, "", "petr-kral", "petr-kral", ""},
+    {"Petr's name line on Jana's values: a copy, judged for no one", "jana-novakova", false, "petr-kral",
+     "petr-kral", "", "named as petr-kral's, its given values are jana-novakova's: a copy"},
+    {"Eva's name line on Jana's values given as a file: a copy", "jana-novakova", false, "eva-mala", "", "",
+     "named as eva-mala's, its given values are jana-novakova's: a copy"},
+    {"Jana's name line on Petr's values in Petr's folder: a copy of Petr's", "petr-kral", false, "jana-novakova",
+     "petr-kral", "", "named as jana-novakova's, its given values are petr-kral's: a copy"},
+    {"no name line and a given value changed: nobody, as before", "jana-novakova", true, "", "", "",
+     "matches no student"},
+};
+
+TEST(GivenValuesMatching, ASheetGoesToTheOneStudentItsNameLineAndValuesShow) {
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.behaviour);
+    TempDir root;
+    WriteFileBytes(root / "roster.csv", "name\nJana Nováková\nPetr Král\nEva Malá\n");
+    ASSERT_EQ(RunClassTool(root, {"new", "roster.csv", "class", "--templates", kTemplates}).exit_code, 0);
+
+    std::vector<std::string> lines =
+        SplitLines(SheetAnsweredWithKey(ReadFileBytes(StudentFile(root, c.values_of, "zorbi_s.txt")),
+                                        ReadFileBytes(StudentFile(root, c.values_of, "zorbi_u.dat"))));
+    if (std::string(c.named).empty())
+      lines.erase(lines.begin());
+    else
+      lines[0] = std::string("Student: Someone (") + c.named + ")";
+    if (c.edited) {
+      for (std::string& line : lines)
+        if (line.find(" a1=") != std::string::npos) line = " Polomer a1= 9.99E+0009 mm";
+    }
+    std::vector<std::string> grade = {"grade", "class"};
+    if (std::string(c.lies_in).empty()) {
+      WriteFileBytes(root / "sheet.txt", JoinLines(lines));
+      grade.push_back("sheet.txt");
+    } else {
+      WriteFileBytes(StudentFile(root, c.lies_in, "zorbi_s.txt"), JoinLines(lines));
+    }
+    const RunResult run = RunClassTool(root, grade);
+    const std::string told = run.standard_output + run.standard_error;
+    if (std::string(c.told).empty())
+      EXPECT_EQ(run.standard_error, "");
+    else
+      EXPECT_NE(told.find(c.told), std::string::npos) << told;
+
+    for (const std::vector<std::string>& row : CsvRows(root / "class/grades.csv")) {
+      SCOPED_TRACE(row[0]);
+      const bool judged = row[kGradesStatus] == "judged" && row[3] == row[4];
+      EXPECT_EQ(judged, row[0] == c.judged_for) << StatusOf(row);
+    }
+  }
+}
+
+}  // namespace
+}  // namespace zorbi::testing
