@@ -29,16 +29,20 @@ constexpr std::string_view kUsage =
     "                            results.csv and report.html\n"
     "  show [PROTOCOL]           a protocol on the screen, wrong lines marked\n"
     "  export CLASSDIR --format moodle|canvas|csv [--out FILE]\n"
-    "                            the grades as a learning platform imports them\n"
+    "                            the grades as a learning platform imports them\n";
+constexpr std::string_view kUsageEnd =
     "\n"
     "'zorbi-class COMMAND --help' tells more about each.\n"
     "  --help     show this text\n"
     "  --version  show the version\n";
 
 // The command named first, with the arguments behind it.
-int RunCommand(const std::string& command, const std::vector<std::string>& arguments) {
+int RunCommand(const std::string& command, const std::vector<std::string>& arguments,
+               std::span<const ExtraCommand> extra) {
   if (command == "--help" || command == "help") {
     WriteOutput(kUsage);
+    for (const ExtraCommand& more : extra) WriteOutput(more.usage);
+    WriteOutput(kUsageEnd);
     FinishOutput();
     return 0;
   }
@@ -54,12 +58,14 @@ int RunCommand(const std::string& command, const std::vector<std::string>& argum
   if (command == "grade") return RunGradeCommand(arguments);
   if (command == "show") return RunShowCommand(arguments);
   if (command == "export") return RunExportCommand(arguments);
+  for (const ExtraCommand& more : extra)
+    if (command == more.name) return more.run(arguments);
   StopUsage("", "unknown command '" + command + "'; the commands are new, grade, show and export");
 }
 
 }  // namespace
 
-int RunClassTool(int argc, char** argv) {
+int RunClassTool(int argc, char** argv, std::span<const ExtraCommand> extra) {
   // Every student's files are opened and closed in turn, their buffers each time.
   KeepFreedMemory();
   // The assignments of `new` are computed as zorbi-gen computes them.
@@ -71,7 +77,7 @@ int RunClassTool(int argc, char** argv) {
     if (arguments.empty()) StopUsage("", "needs a command: new, grade or show");
     const std::string command = arguments.front();
     arguments.erase(arguments.begin());
-    return RunCommand(command, arguments);
+    return RunCommand(command, arguments, extra);
   } catch (const Refusal& refusal) {
     TellRefusal(refusal);
     return refusal.exit_code;

@@ -36,6 +36,7 @@ struct Student {
   std::string password;
   uint16_t key = 0;
   ProblemVariant variant{};
+  std::string code{};  // the access code of the class's web pages; empty before it has one
 };
 
 class ClassFolder {

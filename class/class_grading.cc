@@ -167,7 +167,9 @@ void ClassGrading::Begin() {
   TableLine({g[0], g[1], g[2], g[3], g[4], g[5], g[6], g[7], g[8], g[9], g[10]}, format_, line_);
   // The record's kept columns (email, the school's student number) behind
   // the grading's own.
-  for (const std::string& heading : record_.kept_headings()) AppendTableCell(heading);
+  // (The web pages' access codes stay in the record: they are secrets.)
+  for (const std::string& heading : record_.kept_headings())
+    if (!IsAccessCodeHeading(heading)) AppendTableCell(heading);
   grades_.WriteLine(std::string(kByteOrderMark) + line_);
   const auto& r = words_->results_columns;
   TableLine({r[0], r[1], r[2], r[3], r[4], r[5], r[6], r[7]}, format_, line_);
@@ -437,7 +439,7 @@ void ClassGrading::WriteRows(std::size_t index, const StudentOutcome& outcome, c
              row.graded ? std::string_view(shown) : std::string_view()},
             format_, line_);
   for (std::size_t column = 0; column < record_.kept_headings().size(); ++column)
-    AppendTableCell(record_.kept(index, column));
+    if (!IsAccessCodeHeading(record_.kept_headings()[column])) AppendTableCell(record_.kept(index, column));
   grades_.WriteLine(line_);
   WriteReportTableRow(table_, row, line_, *words_);
   if (row.graded) EndReportSection(sections_, row, *words_);

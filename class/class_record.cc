@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "class/access_code.h"
 #include "class/class_stop.h"
 #include "class/csv.h"
 #include "class/replaced_file.h"
@@ -80,18 +81,43 @@ ClassFileError ReadWhole(HostFile file, const std::string& path, std::string& by
 StudentRow ClassRecord::row(std::size_t i) const {
   const Row& r = rows_[i];
   const std::string_view cells = cells_;
+  const std::size_t code = code_column();
   return {cells.substr(r.begin, r.name_begin - r.begin), cells.substr(r.name_begin, r.password_begin - r.name_begin),
-          cells.substr(r.password_begin, r.end - r.password_begin), r.key, ProblemVariant(r.variant)};
+          cells.substr(r.password_begin, r.end - r.password_begin), r.key, ProblemVariant(r.variant),
+          code == std::string_view::npos ? std::string_view() : kept(i, code)};
 }
 
 Student ClassRecord::student(std::size_t i) const {
   const StudentRow r = row(i);
-  return {std::string(r.id), std::string(r.name), std::string(r.password), r.key, r.variant};
+  return {std::string(r.id), std::string(r.name), std::string(r.password), r.key, r.variant, std::string(r.code)};
 }
 
 void ClassRecord::Add(const Student& student) {
   AddRow(student.id, student.name, student.password, student.key, student.variant);
+  // A class with codes gives a new student his at once.
+  if (const std::size_t code = code_column(); code != std::string_view::npos)
+    kept_[(rows_.size() - 1) * headings_.size() + code] = KeepCell(student.code.empty() ? NewAccessCode() : student.code);
 }
+
+void ClassRecord::Add(std::string_view id, std::string_view name, std::string_view password, uint16_t key,
+                      ProblemVariant variant) {
+  AddRow(id, name, password, key, variant);
+  if (const std::size_t code = code_column(); code != std::string_view::npos)
+    kept_[(rows_.size() - 1) * headings_.size() + code] = KeepCell(NewAccessCode());
+}
+
+int ClassRecord::GiveCodes() {
+  const std::size_t code = ColumnOf("code");
+  int given = 0;
+  for (std::size_t i = 0; i < rows_.size(); ++i) {
+    if (!kept(i, code).empty()) continue;
+    SetKept(i, "code", NewAccessCode());
+    ++given;
+  }
+  return given;
+}
+
+bool IsAccessCodeHeading(std::string_view heading) { return HeaderTitle(heading) == "code"; }
 
 std::size_t ClassRecord::kept_column(std::string_view heading) const {
   const std::string title = HeaderTitle(heading);
@@ -107,23 +133,25 @@ ClassRecord::CellSpan ClassRecord::KeepCell(std::string_view text) {
   return span;
 }
 
-bool ClassRecord::SetKept(std::size_t row, std::string_view heading, std::string_view value) {
-  std::size_t column = kept_column(heading);
-  if (column == std::string_view::npos) {
-    // A new column: every row gains an empty cell in it.
-    const std::size_t width = headings_.size();
-    std::vector<CellSpan> wider;
-    wider.reserve(rows_.capacity() * (width + 1));
-    for (std::size_t r = 0; r < rows_.size(); ++r) {
-      wider.insert(wider.end(), kept_.begin() + static_cast<long>(r * width),
-                   kept_.begin() + static_cast<long>((r + 1) * width));
-      wider.push_back({});
-    }
-    kept_ = std::move(wider);
-    headings_.emplace_back(heading);
-    column = width;
-    rewritten_ = true;
+std::size_t ClassRecord::ColumnOf(std::string_view heading) {
+  if (const std::size_t column = kept_column(heading); column != std::string_view::npos) return column;
+  // A new column: every row gains an empty cell in it.
+  const std::size_t width = headings_.size();
+  std::vector<CellSpan> wider;
+  wider.reserve(rows_.capacity() * (width + 1));
+  for (std::size_t r = 0; r < rows_.size(); ++r) {
+    wider.insert(wider.end(), kept_.begin() + static_cast<long>(r * width),
+                 kept_.begin() + static_cast<long>((r + 1) * width));
+    wider.push_back({});
   }
+  kept_ = std::move(wider);
+  headings_.emplace_back(heading);
+  rewritten_ = true;
+  return width;
+}
+
+bool ClassRecord::SetKept(std::size_t row, std::string_view heading, std::string_view value) {
+  const std::size_t column = ColumnOf(heading);
   if (kept(row, column) == value) return false;
   kept_[row * headings_.size() + column] = KeepCell(value);
   if (row < rows_read_) rewritten_ = true;

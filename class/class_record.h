@@ -27,7 +27,12 @@ struct StudentRow {
   std::string_view password;
   uint16_t key = 0;
   ProblemVariant variant{};
+  std::string_view code;  // empty where the record has no codes
 };
+
+// True for the heading of the web pages' access codes ("code", blanks and
+// ASCII letter case aside): a secret, kept in the record and no table.
+bool IsAccessCodeHeading(std::string_view heading);
 
 class ClassRecord {
  public:
@@ -49,9 +54,13 @@ class ClassRecord {
   }
   void Add(const Student& student);
   void Add(std::string_view id, std::string_view name, std::string_view password, uint16_t key,
-           ProblemVariant variant) {
-    AddRow(id, name, password, key, variant);
-  }
+           ProblemVariant variant);
+  // The access codes of the web pages: the column `code` (see access_code.h),
+  // one of the kept columns.
+  bool has_codes() const { return code_column() != std::string_view::npos; }
+  // Every student without a code gets one, and a record without the column
+  // gains it; returns how many got one. WriteClassRecord then writes it.
+  int GiveCodes();
   std::size_t added() const { return rows_.size() - rows_read_; }
 
   // The columns behind the five, as the header names them: what the roster
@@ -91,6 +100,9 @@ class ClassRecord {
   void AddRow(std::string_view id, std::string_view name, std::string_view password, uint16_t key,
               ProblemVariant variant);
   CellSpan KeepCell(std::string_view text);
+  std::size_t code_column() const { return kept_column("code"); }
+  // The column of `heading`, added (empty in every row) where there is none.
+  std::size_t ColumnOf(std::string_view heading);
 
   std::string file_;   // the record's bytes as read, up to a torn last row
   std::string cells_;  // each row's id, name and password, one after another, and the kept cells

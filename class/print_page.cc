@@ -50,7 +50,11 @@ bool PrintPage::AddPrintCopy(const Student& student) {
 }
 
 void PrintPage::BeginSheet(const Student& student) {
-  page_.WriteLine("<section id=\"" + HtmlText(student.id) + "\"><pre>");
+  // The access code of the class's web pages stands outside the sheet's text.
+  const std::string code = student.code.empty() ? std::string()
+                                                : "<p>" + HtmlText(student.name) + ", access code: <b>" +
+                                                      HtmlText(student.code) + "</b></p>";
+  page_.WriteLine("<section id=\"" + HtmlText(student.id) + "\">" + code + "<pre>");
 }
 
 void PrintPage::EndSheet() { page_.WriteLine("</pre></section>"); }

@@ -55,3 +55,15 @@ echo "zorbi-class show demo/class/students/petr-kral/zorbi_p.txt:"
 echo
 echo "Open demo/class/report.html for every protocol with the wrong lines marked,"
 echo "and demo/class/print.html to print every sheet."
+
+# The class on the web, where this build has it: the codes made, and the
+# command and address shown (the demo does not wait on a server).
+if "$CLASS_TOOL" serve --help >/dev/null 2>&1; then
+  "$CLASS_TOOL" codes demo/class >/dev/null
+  code=$(tr -d '\r' <demo/class/roster.csv | awk -F, '$1 == "petr-kral" { print $6 }')
+  echo
+  echo "The class on the web: start the server with"
+  echo "  $BUILD_DIR/class/zorbi-class serve demo/class"
+  echo "and open http://127.0.0.1:8080/ ; sign in as petr-kral with the access code $code"
+  echo "(every code is in demo/class/roster.csv; the teacher's link is then in demo/class/teacher-url.txt)."
+fi

@@ -171,6 +171,10 @@ linux_archive() {  # linux_archive PLATFORM
   if [[ $(cache_value "static-$platform" ZORBI_READS_SPREADSHEETS) == ON ]]; then
     libraries+=" libminizip.a libexpat.a libz.a"
   fi
+  # The MIME library of serve's uploads, where the build found it.
+  grep -q '^ZORBI_MIMETIC_LIBRARY:FILEPATH=/' "$WORK/static-$platform/CMakeCache.txt" && libraries+=" libmimetic.a"
+  # OpenSSL, for serve's HTTPS, where the build found its static libraries.
+  grep -q '^OPENSSL_CRYPTO_LIBRARY:FILEPATH=/.*\.a$' "$WORK/static-$platform/CMakeCache.txt" && libraries+=" libssl.a libcrypto.a"
   # shellcheck disable=SC2086
   write_library_notice "static-$platform" "$stage/$name/share/doc/zorbi" lf $libraries
   pack_tar "$stage" "$name" "$OUT/$name.tar.gz"

@@ -101,5 +101,27 @@ TEST(KeptColumns, GradesCsvCarriesThemBehindItsOwnColumnsWithoutFormulas) {
   EXPECT_EQ(CsvRows(folder / "class/roster.csv")[0][6], "=HYPERLINK(\"http://x\")");
 }
 
+// The access codes of the web pages stand in the record among the kept
+// columns; they are secrets, and no table written for others holds them.
+TEST(KeptColumns, TheAccessCodesStayInTheRecord) {
+  TempDir folder;
+  WriteFileBytes(folder / "roster.csv", kRoster);
+  ASSERT_EQ(RunClassTool(folder, {"new", "roster.csv", "class", "--templates", kTemplates}).exit_code, 0);
+  const RunResult coded = RunClassTool(folder, {"codes", "class"});
+  if (coded.exit_code == 64) GTEST_SKIP() << "this build has no codes command";
+  ASSERT_EQ(coded.exit_code, 0) << coded.standard_error;
+  const std::vector<std::vector<std::string>> record = CsvRows(folder / "class/roster.csv");
+  ASSERT_EQ(record[0].size(), 8u);
+  const std::string code = record[0][7];
+  ASSERT_FALSE(code.empty());
+  ASSERT_EQ(RunClassTool(folder, {"grade", "class"}).exit_code, 0);
+  ASSERT_EQ(RunClassTool(folder, {"export", "class", "--format", "csv"}).exit_code, 0);
+  for (const char* table : {"class/grades.csv", "class/export-csv.csv"}) {
+    const std::string bytes = ReadFileBytes(folder / table);
+    EXPECT_NE(bytes.find("jana@example.org"), std::string::npos) << table;
+    EXPECT_EQ(bytes.find(code), std::string::npos) << table << " holds an access code";
+  }
+}
+
 }  // namespace
 }  // namespace zorbi::testing
