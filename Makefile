@@ -13,6 +13,7 @@ JOBS ?= $(shell nproc)
 all: build
 
 $(BUILD_DIR)/CMakeCache.txt:
+	bash scripts/packages.sh
 	cmake -S . -B $(BUILD_DIR) -G Ninja -DZORBI_WERROR=$(ZORBI_WERROR) -DZORBI_SANITIZE=$(ZORBI_SANITIZE)
 
 build: $(BUILD_DIR)/CMakeCache.txt

@@ -3,7 +3,6 @@
 #include <filesystem>
 #include <system_error>
 
-#include "class/class_file_error.h"
 #include "class/class_stop.h"
 #include "common/platform.h"
 #include "common/host_path.h"
@@ -32,21 +31,19 @@ bool KeyFromPassword(Student& student) {
   return true;
 }
 
-void EnsureClassFolder(const std::string& path) {
-  const int error = MakeFolder(kNoFolder, path);
-  if (error == 0) return;
+void RefuseAllButFolder(const std::string& path) {
   const PathKind kind = StatusOfPath(path).kind;
   if (kind == PathKind::kSymbolicLink)
     StopRefused(path + " is a symbolic link; the files of a class stay inside its folder");
   if (kind != PathKind::kMissing && kind != PathKind::kFolder) StopRefused(path + " is a file where a folder belongs");
-  StopWithClassFileError({error, path, {kClassRecordFile, kOpCreate}});
 }
 
-bool IsRealFolder(const std::string& path) { return StatusOfPath(path).kind == PathKind::kFolder; }
-
-bool ExistsAtAll(const std::string& path) { return StatusOfPath(path).kind != PathKind::kMissing; }
-
-bool IsSymbolicLink(const std::string& path) { return StatusOfPath(path).kind == PathKind::kSymbolicLink; }
+void EnsureClassFolder(const std::string& path, FailureSite site) {
+  const int error = MakeFolder(kNoFolder, path);
+  if (error == 0) return;
+  RefuseAllButFolder(path);
+  StopOnHostError(error, path, site);
+}
 
 bool IsRegularFile(const std::string& path) {
   // Through links, as the teacher named it.

@@ -5,12 +5,14 @@
 #include <string>
 #include <vector>
 
+#include "common/failure_stop.h"
 #include "common/text_file.h"
 #include "generator/problem_variant.h"
 
 namespace zorbi {
 
-// Failure-site segments of the files that zorbi-class itself reads and writes.
+// Failure-site segments of the files that zorbi-class itself reads and
+// writes, all in this one table so that no two files share one.
 enum ClassFile : uint16_t {
   kRosterFile = 0x0021,
   kClassRecordFile = 0x0022,
@@ -21,11 +23,16 @@ enum ClassFile : uint16_t {
   kReportPartFile = 0x0027,
   kReturnedFile = 0x0028,
   kShownProtocolFile = 0x0029,
-  kStandardOutput = 0x002A,
+  kStandardOutput = kStandardOutputSegment,
   kKeptSheetFile = 0x002B,
   kClassLockFile = 0x002C,
   kClassSettingsFile = 0x002D,
   kFeedbackFile = 0x002E,
+  // The files of a grading beside the tables.
+  kArrivalsFile = 0x0030,
+  kGradingJournalFile = 0x0031,
+  kReportTablePartFile = 0x0032,
+  kLeftOutPartFile = 0x0033,
   kStatisticsFile = 0x0034,
   kExportFile = 0x0035,
 };
@@ -79,16 +86,14 @@ class ClassFolder {
 // forms no key (too long).
 bool KeyFromPassword(Student& student);
 
-// A folder of the class, made when it is missing. One that is a symbolic
-// link or a file is refused: every file of the class stays inside it.
-void EnsureClassFolder(const std::string& path);
+// Refuses `path` when a symbolic link or a file stands where a folder of
+// the class belongs: every file of the class stays inside its folder, and a
+// missing folder is made later.
+void RefuseAllButFolder(const std::string& path);
+// A folder of the class, made when it is missing and refused as above when
+// something else stands there; a failure to make it ends at `site`.
+void EnsureClassFolder(const std::string& path, FailureSite site);
 
-// True when `path` exists as a folder and is no symbolic link.
-bool IsRealFolder(const std::string& path);
-// True when `path` exists in any form, a dangling symbolic link included.
-bool ExistsAtAll(const std::string& path);
-// True when `path` is a symbolic link.
-bool IsSymbolicLink(const std::string& path);
 // True when `path` is a regular file (through links).
 bool IsRegularFile(const std::string& path);
 

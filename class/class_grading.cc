@@ -17,11 +17,6 @@ namespace {
 constexpr std::string_view kUtf16 =
     "saved as UTF-16 text, which is read as bytes and cannot be judged; save it as UTF-8 (or plain text)";
 
-bool IsMissing(int error, const std::string& path) {
-  const int code = FailureCodeForHostError(error, path);
-  return code == kFileNotFound || code == kPathNotFound;
-}
-
 // A student's folder held open while he is graded.
 class StudentFolder {
  public:
@@ -234,7 +229,7 @@ ClassGrading::InPlace ClassGrading::InspectSheetInPlace(HostFolder student_folde
   const std::string path = folder_.sheet(student.id);
   FileIdentity identity;
   if (int error = ReadRegularFile(student_folder, kSheetFileName, kLargestSheet, bytes_, &identity)) {
-    if (IsMissing(error, path)) return in_place;
+    if (IsMissingFileError(error, path)) return in_place;
     in_place.unusable = path + ": " + UnusableFileText(error);
     return in_place;
   }
@@ -372,6 +367,16 @@ StudentOutcome ClassGrading::GradeStudent(std::size_t index) {
     }
   }
 
+  FillRow(student, choice, grade, outcome);
+  WriteRows(index, outcome, choice.shown);
+  if (outcome.row.graded) WriteFeedbackOf(outcome.row, grade, choice);
+  if (const std::string& other = sheet_of_other_[index]; !other.empty() && outcome.note.empty())
+    outcome.note = folder_.sheet(student.id) + " holds " + other + "'s assignment, judged for " + other;
+  return outcome;
+}
+
+void ClassGrading::FillRow(const Student& student, const Choice& choice, StudentGrade& grade,
+                           StudentOutcome& outcome) {
   GradeRow& row = outcome.row;
   outcome.left_out = choice.left_out;
   statistics_->AddStudent();
@@ -380,31 +385,28 @@ StudentOutcome ClassGrading::GradeStudent(std::size_t index) {
     row.detail = choice.detail;
     row.total = static_cast<int>(LineTableFor(student.variant).output_rows.size());
     if (!choice.left_out.empty()) statistics_->AddLeftOut();
-  } else {
-    if (!choice.note.empty()) grade.notes.push_back(choice.note);
-    outcome.judged = row.graded = true;
-    outcome.note = choice.note;
-    row.accepted = grade.accepted;
-    row.total = grade.total;
-    for (const std::string& note : grade.notes) row.detail += (row.detail.empty() ? "" : "; ") + note;
-    row.status = words_->judged;
-    row.percent = PercentText(row.accepted, row.total);
-    row.mark = scale_.MarkOf(row.accepted, row.total);
-    statistics_->AddJudged(grade.accepted, grade.total, grade.results);
-    for (const std::string& label : grade.wrong_labels) row.wrong += (row.wrong.empty() ? "" : " ") + label;
+    return;
   }
-  WriteRows(index, outcome, choice.shown);
-  if (row.graded) {
-    // The walk's notes: where the teacher's copy of the sheet came from
-    // (his paths) is not for the student.
-    std::string status;
-    const std::size_t walk_notes = grade.notes.size() - (choice.note.empty() ? 0 : 1);
-    for (std::size_t i = 0; i < walk_notes; ++i) status += (status.empty() ? "" : "; ") + grade.notes[i];
-    WriteFeedback(row, grade, status.empty() ? std::string(words_->judged) : status);
-  }
-  if (const std::string& other = sheet_of_other_[index]; !other.empty() && outcome.note.empty())
-    outcome.note = folder_.sheet(student.id) + " holds " + other + "'s assignment, judged for " + other;
-  return outcome;
+  if (!choice.note.empty()) grade.notes.push_back(choice.note);
+  outcome.judged = row.graded = true;
+  outcome.note = choice.note;
+  row.accepted = grade.accepted;
+  row.total = grade.total;
+  for (const std::string& note : grade.notes) row.detail += (row.detail.empty() ? "" : "; ") + note;
+  row.status = words_->judged;
+  row.percent = PercentText(row.accepted, row.total);
+  row.mark = scale_.MarkOf(row.accepted, row.total);
+  statistics_->AddJudged(grade.accepted, grade.total, grade.results);
+  for (const std::string& label : grade.wrong_labels) row.wrong += (row.wrong.empty() ? "" : " ") + label;
+}
+
+void ClassGrading::WriteFeedbackOf(const GradeRow& row, const StudentGrade& grade, const Choice& choice) {
+  // The walk's notes: where the teacher's copy of the sheet came from
+  // (his paths) is not for the student.
+  std::string status;
+  const std::size_t walk_notes = grade.notes.size() - (choice.note.empty() ? 0 : 1);
+  for (std::size_t i = 0; i < walk_notes; ++i) status += (status.empty() ? "" : "; ") + grade.notes[i];
+  WriteFeedback(row, grade, status.empty() ? std::string(words_->judged) : status);
 }
 
 // One cell more behind the row in line_, as TableLine writes its cells.

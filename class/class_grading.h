@@ -95,8 +95,13 @@ class ClassGrading {
   std::size_t RowOf(std::string_view id) const;
   Choice ChooseSheet(const Student& student, HostFolder student_folder, const InPlace& in_place,
                      const KeptSheets& kept);
+  // His row of the tables from the sheet chosen and its grade (the choice's
+  // note joins the grade's notes).
+  void FillRow(const Student& student, const Choice& choice, StudentGrade& grade, StudentOutcome& outcome);
   void WriteRows(std::size_t index, const StudentOutcome& outcome, const std::string& shown);
   void AppendTableCell(std::string_view cell);
+  // His feedback, the walk's notes as its status.
+  void WriteFeedbackOf(const GradeRow& row, const StudentGrade& grade, const Choice& choice);
   void WriteFeedback(const GradeRow& row, const StudentGrade& grade, const std::string& status);
 
   const ClassFolder& folder_;

@@ -40,11 +40,6 @@ ClassLock::Entry& EntryOf(const std::string& root) {
 
 std::string LockPath(const ClassFolder& folder) { return folder.root() + "/" + kClassLockName; }
 
-bool IsMissing(int error, const std::string& path) {
-  const int code = FailureCodeForHostError(error, path);
-  return code == kFileNotFound || code == kPathNotFound;
-}
-
 void CloseLockFile(ClassLock::Entry& entry) {
   for (HostFile* file : {&entry.reading, &entry.writing}) {
     if (*file != kNoFile) CloseFile(*file);
@@ -64,7 +59,7 @@ int OpenLockFile(HostFolder folder, const std::string& path, LockMode mode, Clas
     const int error = OpenRegularFileForReading(folder, kClassLockName, &file, nullptr);
     if (error == 0) {
       entry.reading = file;
-    } else if (!IsMissing(error, path) || attempt == 1) {
+    } else if (!IsMissingFileError(error, path) || attempt == 1) {
       return error;  // else removed in between: made again
     }
   }
@@ -99,7 +94,7 @@ ClassFileError ClassLock::Take(const ClassFolder& folder) {
   }
   if (int error = OpenFolder(folder.root(), &folder_)) {
     folder_ = kNoFolder;
-    if (IsMissing(error, folder.root()) && mode_ == LockMode::kShared) return {};
+    if (IsMissingFileError(error, folder.root()) && mode_ == LockMode::kShared) return {};
     return {error, folder.root(), {kClassLockFile, kOpOpen}};
   }
   Entry& entry = EntryOf(folder.root());

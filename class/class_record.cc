@@ -6,23 +6,20 @@
 #include "class/class_stop.h"
 #include "class/csv.h"
 #include "class/replaced_file.h"
+#include "class/utf8_text.h"
 #include "common/text_file.h"
+#include "common/trimmed_text.h"
+#include "common/upper_case_text.h"
 
 namespace zorbi {
 namespace {
 
 constexpr std::size_t kLargestRecord = 64 << 20;
-constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
 constexpr std::size_t kCells = 5;
 
 // A header cell as a spreadsheet may have written it: blanks around, any case.
 std::string HeaderTitle(std::string_view text) {
-  while (!text.empty() && (text.back() == ' ' || text.back() == '\t')) text.remove_suffix(1);
-  while (!text.empty() && (text.front() == ' ' || text.front() == '\t')) text.remove_prefix(1);
-  std::string title(text);
-  for (char& c : title)
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-  return title;
+  return LowerCaseText(std::string(TrimmedText(text, " \t")));
 }
 
 // The five columns first; behind them the kept columns, whose headings
@@ -182,7 +179,7 @@ struct ClassRecordAccess {
     record.file_ = std::move(bytes);
     std::string_view text = record.file_;
     // A spreadsheet that saved the record as UTF-8 put a BOM in front.
-    if (text.starts_with(kByteOrderMark)) text.remove_prefix(kByteOrderMark.size());
+    text = WithoutByteOrderMark(text);
     record.separator_ = GuessCsvSeparator(text);
     auto refuse = [&](int line, const std::string& why) {
       return ClassRecordProblem{{}, folder.record() + ":" + std::to_string(line) + ": " + why +
@@ -257,7 +254,7 @@ struct ClassRecordAccess {
       // Written anew from the rows, in the separator the record had, with
       // its BOM where it had one.
       bytes.reserve(record.cells_.size() + 64 + 24 * record.rows_.size() + kept_separators);
-      if (record.file_.starts_with(kByteOrderMark)) bytes = kByteOrderMark;
+      if (WithoutByteOrderMark(record.file_).size() != record.file_.size()) bytes = record.file_.substr(0, 3);
       bytes += CsvLine({"id", "name", "password", "key", "variant"}, record.separator_);
       for (const std::string& heading : record.headings_)
         bytes.append(1, record.separator_).append(CsvLine({heading}, record.separator_));

@@ -49,8 +49,7 @@ ClassSettings ReadClassSettings(const ClassFolder& folder, const ClassLock& lock
   const int error = ReadRegularFile(lock.folder(), kClassSettingsName, kLargestSettings, bytes);
   if (error == 0) return ClassSettings::FromBytes(bytes);
   const std::string path = folder.root() + "/" + kClassSettingsName;
-  const int code = FailureCodeForHostError(error, path);
-  if (code == kFileNotFound || code == kPathNotFound) return {};
+  if (IsMissingFileError(error, path)) return {};
   StopWithClassFileError({error, path, {kClassSettingsFile, kOpOpen}});
 }
 

@@ -84,8 +84,7 @@ std::vector<CsvRecord> ReadTable(const ClassLock& lock, const std::string& root,
   std::string bytes;
   if (int error = ReadRegularFile(lock.folder(), name, kLargestTable, bytes)) {
     const std::string path = root + "/" + name;
-    const int code = FailureCodeForHostError(error, path);
-    if (code == kFileNotFound || code == kPathNotFound)
+    if (IsMissingFileError(error, path))
       StopRefused(path + " is not there; grade the class first");
     StopWithClassFileError({error, path, {file, kOpOpen}});
   }

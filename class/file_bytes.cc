@@ -108,8 +108,4 @@ void CopyLinesInto(const std::string& path, TextWriter& out, uint16_t segment) {
   file.Close();
 }
 
-std::string_view FirstLineOf(std::string_view bytes) {
-  return bytes.substr(0, std::min(bytes.find_first_of(std::string_view("\r\n\x1A", 3)), kMaxLineLength));
-}
-
 }  // namespace zorbi

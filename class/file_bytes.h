@@ -36,8 +36,4 @@ std::string ReadFileWhole(const std::string& path, std::size_t limit, uint16_t s
 // any length) passed on to `out`, so `out` receives the same bytes.
 void CopyLinesInto(const std::string& path, TextWriter& out, uint16_t segment);
 
-// The first line of `bytes` by TextReader's rule (ended by CR, LF or a
-// Ctrl-Z, its first 255 characters).
-std::string_view FirstLineOf(std::string_view bytes);
-
 }  // namespace zorbi

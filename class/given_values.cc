@@ -5,24 +5,19 @@
 #include "checker/line_value.h"
 #include "checker/protocol_line.h"
 #include "common/line_sink.h"
+#include "common/trimmed_text.h"
 #include "generator/assignment.h"
 #include "generator/solution_key.h"
 
 namespace zorbi {
 namespace {
 
-std::string_view Bare(std::string_view text) {
-  const std::size_t begin = text.find_first_not_of(' ');
-  if (begin == std::string_view::npos) return {};
-  return text.substr(begin, text.find_last_not_of(' ') - begin + 1);
-}
-
 // One given value as the whole set's text compares it: the label without its
 // blanks, and the number as the checker reads it (1.6E+0000 is 1.60e0),
 // else the text behind the "=".
 void AppendGivenValue(std::string& given, std::string_view line) {
   const std::size_t equals = line.find('=');
-  given.append(Bare(line.substr(0, equals))).push_back('=');
+  given.append(TrimmedText(line.substr(0, equals))).push_back('=');
   const LineReading reading = read_line_value(line);
   if (reading.number_read) {
     given.append(std::to_string(reading.value.sign)).push_back(' ');
@@ -30,7 +25,7 @@ void AppendGivenValue(std::string& given, std::string_view line) {
     given.append(std::to_string(reading.value.fraction));
   } else {
     given.push_back('"');
-    given.append(Bare(line.substr(equals + 1)));
+    given.append(TrimmedText(line.substr(equals + 1)));
   }
   given.push_back('\n');
 }

@@ -6,6 +6,7 @@
 #include "class/class_stop.h"
 #include "class/file_bytes.h"
 #include "class/kept_sheets.h"
+#include "class/replaced_file.h"
 #include "common/failure_stop.h"
 #include "common/text_file.h"
 
@@ -20,18 +21,13 @@ constexpr const char* kTableNames[] = {"grades.csv", "results.csv", "statistics.
 // The parts the report is put together from; never renamed in.
 constexpr const char* kReportParts[] = {"report.html.table", "report.html.left", "report.html.sections"};
 
-bool IsMissing(int error, const std::string& path) {
-  const int code = FailureCodeForHostError(error, path);
-  return code == kFileNotFound || code == kPathNotFound;
-}
-
 void Remove(HostFolder folder, const std::string& name, const std::string& path) {
   if (int error = RemoveFile(folder, name)) StopOnHostError(error, path, {kGradingJournalFile, kOpClose});
 }
 
 // Renames the staged file in; one that is not there was never made.
 void PutInPlace(const std::string& staged, const std::string& path) {
-  if (int error = RenameFileOver(staged, path); error != 0 && !IsMissing(error, staged))
+  if (int error = RenameFileOver(staged, path); error != 0 && !IsMissingFileError(error, staged))
     StopOnHostError(error, path, {kGradingJournalFile, kOpClose});
 }
 
@@ -49,7 +45,7 @@ void ForEachFile(const ClassFolder& folder, const ClassRecord& record, const std
     for (const std::string& file : files) {
       if (forward) {
         PutInPlace(file + suffix, file);
-      } else if (int error = RemoveFile(kNoFolder, file + suffix); error != 0 && !IsMissing(error, file)) {
+      } else if (int error = RemoveFile(kNoFolder, file + suffix); error != 0 && !IsMissingFileError(error, file)) {
         StopOnHostError(error, file + suffix, {kGradingJournalFile, kOpClose});
       }
     }
@@ -82,7 +78,7 @@ EarlierGrading FinishEarlierGrading(const ClassFolder& folder, HostFolder root, 
   const std::string path = JournalPath(folder);
   std::string bytes;
   if (int error = ReadRegularFile(root, kGradingJournalName, 1 << 16, bytes)) {
-    if (IsMissing(error, path)) return EarlierGrading::kNone;
+    if (IsMissingFileError(error, path)) return EarlierGrading::kNone;
     if (error < 0) StopRefused(path + ": " + UnusableFileText(error) + "; the grading journal must be a file");
     StopOnHostError(error, path, {kGradingJournalFile, kOpOpen});
   }
@@ -104,17 +100,14 @@ GradingChange::GradingChange(const ClassFolder& folder, HostFolder root, std::st
 void GradingChange::Begin() { WriteJournal(false); }
 
 // The journal written beside its place and renamed in, so that it is whole
-// wherever it is found.
+// wherever it is found; what a killed run left beside it starts with its
+// name and is removed by the next.
 void GradingChange::WriteJournal(bool whole) {
-  const std::string staged = Staged(kGradingJournalName);
-  TextWriter journal(folder_.root() + "/" + staged, kGradingJournalFile);
-  if (int error = journal.TryCreateNew(root_, staged))
-    StopOnHostError(error, folder_.root() + "/" + staged, {kGradingJournalFile, kOpCreate});
-  journal.WriteLine(std::string(kJournalHead) + grading_);
-  if (whole) journal.WriteLine(kWhole);
-  journal.Close();
-  if (int error = RenameInFolder(root_, staged, kGradingJournalName))
-    StopOnHostError(error, JournalPath(folder_), {kGradingJournalFile, kOpClose});
+  std::string bytes = std::string(kJournalHead) + grading_ + "\r\n";
+  if (whole) bytes += std::string(kWhole) + "\r\n";
+  const ReplaceOutcome outcome = ReplaceFileIn(root_, kGradingJournalName, bytes, /*store_on_disk=*/false);
+  if (outcome.error != 0)
+    StopOnHostError(outcome.error, JournalPath(folder_), {kGradingJournalFile, outcome.operation});
 }
 
 void GradingChange::Commit(const ClassRecord& record, const std::vector<bool>& staged) {
@@ -127,7 +120,6 @@ void GradingChange::Commit(const ClassRecord& record, const std::vector<bool>& s
 
 void GradingChange::TakeBack(const ClassRecord& record, const std::vector<bool>& staged) {
   ForEachFile(folder_, record, grading_, false, root_, &staged);
-  Remove(root_, Staged(kGradingJournalName), JournalPath(folder_));
   Remove(root_, kGradingJournalName, JournalPath(folder_));
 }
 

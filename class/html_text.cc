@@ -2,11 +2,8 @@
 
 #include <array>
 
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
-
 #include "class/utf8_text.h"
+#include "common/byte_scan.h"
 
 namespace zorbi {
 
@@ -23,21 +20,10 @@ constexpr auto kPlainBytes = [] {
 }  // namespace
 
 bool NeedsHtmlEscape(std::string_view text) {
-  std::size_t i = 0;
-#if defined(__SSE2__)
-  // Sixteen bytes at a time: below 0x20 or from 0x80 on (negative as signed
-  // bytes), DEL, and the five characters that HtmlText writes as references.
-  const __m128i space = _mm_set1_epi8(0x20);
-  for (; i + 16 <= text.size(); i += 16) {
-    const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text.data() + i));
-    __m128i found = _mm_cmplt_epi8(bytes, space);
-    for (char c : {'\x7F', '&', '<', '>', '"', '\''}) found = _mm_or_si128(found, _mm_cmpeq_epi8(bytes, _mm_set1_epi8(c)));
-    if (_mm_movemask_epi8(found) != 0) return true;
-  }
-#endif
-  for (; i < text.size(); ++i)
-    if (!kPlainBytes[static_cast<unsigned char>(text[i])]) return true;
-  return false;
+  // Below 0x20 or from 0x80 on, DEL, and the five characters that HtmlText
+  // writes as references.
+  const char* end = text.data() + text.size();
+  return FindFirstByteOf<true, '\x7F', '&', '<', '>', '"', '\''>(text.data(), end) != end;
 }
 
 std::string HtmlText(std::string_view text) {

@@ -8,6 +8,7 @@
 #include "class/class_stop.h"
 #include "class/csv.h"
 #include "class/file_bytes.h"
+#include "class/replaced_file.h"
 #include "class/roster.h"
 #include "class/sheet_hash.h"
 #include "class/student_id.h"
@@ -20,10 +21,6 @@ namespace {
 
 constexpr std::string_view kArrivalsName = "arrivals.csv";
 
-bool IsMissing(int error, const std::string& path) {
-  const int code = FailureCodeForHostError(error, path);
-  return code == kFileNotFound || code == kPathNotFound;
-}
 // An arrivals table is a row for every sheet given; far below this.
 constexpr std::size_t kLargestArrivals = 16 << 20;
 
@@ -59,7 +56,7 @@ std::vector<Arrival> ReadArrivals(const ClassFolder& folder, const std::string& 
   std::string bytes;
   const int error = ReadRegularFile(kNoFolder, path, kLargestArrivals, bytes);
   if (error != 0) {
-    if (IsMissing(error, path)) return arrivals;
+    if (IsMissingFileError(error, path)) return arrivals;
     if (error < 0) StopRefused(path + ": " + UnusableFileText(error) + "; the kept sheets' table must be a file");
     StopOnHostError(error, path, {kArrivalsFile, kOpOpen});
   }
@@ -86,7 +83,7 @@ void AddArrival(const ClassFolder& folder, const std::string& id, const Arrival&
   std::string bytes;
   const int error = ReadRegularFile(kNoFolder, path, kLargestArrivals, bytes);
   if (error != 0) {
-    if (!IsMissing(error, path)) StopOnHostError(error, path, {kArrivalsFile, kOpOpen});
+    if (!IsMissingFileError(error, path)) StopOnHostError(error, path, {kArrivalsFile, kOpOpen});
     bytes = CsvLine({"number", "arrived", "fnv1a64", "grading", "source"}) + "\r\n";
   }
   TextWriter table(path, kArrivalsFile);
@@ -96,20 +93,14 @@ void AddArrival(const ClassFolder& folder, const std::string& id, const Arrival&
   table.Close();
 }
 
-// A folder of the class's, made when it is missing; a link or a file in its
-// place is refused: every file of the class stays inside its folder.
-void EnsureFolder(const std::string& path) {
-  const int error = MakeFolder(kNoFolder, path);
-  if (error == 0) return;
-  const PathKind kind = StatusOfPath(path).kind;
-  if (kind == PathKind::kSymbolicLink) StopRefused(path + " is a symbolic link; the files of a class stay inside its folder");
-  if (kind == PathKind::kRegular || kind == PathKind::kOther) StopRefused(path + " is a file where a folder belongs");
-  StopOnHostError(error, path, {kKeptSheetFile, kOpCreate});
-}
-
+// His folder of kept sheets, without what a killed run left beside its files.
 void EnsureKeptSheetsFolder(const ClassFolder& folder, const std::string& id) {
-  EnsureFolder(folder.returned());
-  EnsureFolder(folder.kept_sheets(id));
+  EnsureClassFolder(folder.returned(), {kKeptSheetFile, kOpCreate});
+  EnsureClassFolder(folder.kept_sheets(id), {kKeptSheetFile, kOpCreate});
+  HostFolder kept = kNoFolder;
+  if (OpenFolder(folder.kept_sheets(id), &kept) != 0) return;  // the writing that follows tells why
+  RemoveLeftOverReplacements(kept);
+  CloseFolder(kept);
 }
 
 // A kept sheet written beside its place and renamed in when whole.
@@ -236,7 +227,7 @@ std::vector<EarlierSheet> SheetsOfTheEarlierLayout(const ClassFolder& folder, co
   std::vector<EarlierSheet> earlier;
   std::vector<FolderEntry> entries;
   if (int error = ListFolder(folder.returned(), &entries)) {
-    if (IsMissing(error, folder.returned())) return earlier;
+    if (IsMissingFileError(error, folder.returned())) return earlier;
     StopOnHostError(error, folder.returned(), {kKeptSheetFile, kOpOpen});
   }
   for (const FolderEntry& entry : entries) {

@@ -23,14 +23,6 @@
 
 namespace zorbi {
 
-// Failure-site segments of the files of a grading beside the tables.
-enum GradingFile : uint16_t {
-  kArrivalsFile = 0x0030,
-  kGradingJournalFile = 0x0031,
-  kReportTablePartFile = 0x0032,
-  kLeftOutPartFile = 0x0033,
-};
-
 // The largest sheet kept: a sheet is a few kilobytes.
 inline constexpr std::size_t kLargestSheet = 1 << 20;
 
@@ -44,7 +36,9 @@ GradingStamp StampOfThisGrading();
 
 // What one student's kept sheets tell a grading.
 struct KeptSheets {
-  int highest = 0;  // the number of the sheet that counts; 0 when none is kept
+  // The sheet that counts is the one of the highest number, the last kept:
+  // that number (0 when none is kept) and its hash as arrivals.csv gives it.
+  int highest = 0;
   std::string highest_hash;
   // The sheets that arrived in this grading.
   int different_now = 0;  // how many different ones

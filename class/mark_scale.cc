@@ -10,7 +10,7 @@ bool MarkScale::FromText(std::string_view text, MarkScale* scale, std::string* w
     text.remove_prefix(std::min(comma + 1, text.size()));
     const std::size_t colon = step.find(':');
     if (colon == std::string_view::npos || colon == 0) {
-      *why = "\"" + std::string(step) + "\" is not MARK:PERCENT";
+      *why = std::string("\"").append(step).append("\" is not MARK:PERCENT");
       return false;
     }
     const std::string_view digits = step.substr(colon + 1);
@@ -21,11 +21,11 @@ bool MarkScale::FromText(std::string_view text, MarkScale* scale, std::string* w
       if (number) percent = percent * 10 + (c - '0');
     }
     if (!number || percent > 100) {
-      *why = "\"" + std::string(step) + "\": the percentage is not a whole number from 0 to 100";
+      *why = std::string("\"").append(step).append("\": the percentage is not a whole number from 0 to 100");
       return false;
     }
     if (!made.steps_.empty() && percent >= made.steps_.back().lowest_percent) {
-      *why = "\"" + std::string(step) + "\": the percentages must fall from step to step";
+      *why = std::string("\"").append(step).append("\": the percentages must fall from step to step");
       return false;
     }
     made.steps_.push_back({std::string(step.substr(0, colon)), percent});

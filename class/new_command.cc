@@ -197,13 +197,8 @@ std::string TemplateFolder(const NewOptions& options, const ClassFolder& folder)
 // A folder of the class that cannot be made or used stops the run before
 // any of them is made.
 void CheckClassFolders(const ClassFolder& folder) {
-  for (const std::string& path : {folder.root(), folder.students(), folder.print(), folder.archive()}) {
-    const PathKind kind = StatusOfPath(path).kind;
-    if (kind == PathKind::kSymbolicLink)
-      StopRefused(path + " is a symbolic link; the files of a class stay inside its folder");
-    if (kind != PathKind::kMissing && kind != PathKind::kFolder)
-      StopRefused(path + " is a file where a folder belongs");
-  }
+  for (const std::string& path : {folder.root(), folder.students(), folder.print(), folder.archive()})
+    RefuseAllButFolder(path);
 }
 
 // The students of the record whose making an earlier run left unfinished:
@@ -292,7 +287,7 @@ Making MakeStudents(const ClassFolder& folder, const std::string& templates,
         break;
       }
       page.BeginSheet(record.student(i));
-      StudentOutcome outcome = maker.Make(row, i < unfinished.size(), page.sheet_lines());
+      MakingOutcome outcome = maker.Make(row, i < unfinished.size(), page.sheet_lines());
       page.EndSheet();
       if (!outcome.warning.empty()) Tell("warning: " + outcome.warning);
       if (outcome.failure) StopWithClassFileError(outcome.failure);
@@ -304,6 +299,56 @@ Making MakeStudents(const ClassFolder& folder, const std::string& templates,
   for (const std::string& path : missing_print_copies)
     Tell("warning: " + path + " is missing; print.html has a page saying so in its place");
   return making;
+}
+
+// How many students the roster gave and how many of them are new.
+struct Planned {
+  std::size_t roster_size = 0;
+  std::size_t new_students = 0;
+};
+
+// The plan: who is there, who is new, with which id and password. Its new
+// students go into the record, which is all that is kept of them.
+Planned PlanIntoRecord(const NewOptions& options, const Roster& roster, const ClassFolder& folder,
+                       const std::string& templates, const std::vector<bool>& unfinished, ClassRecord& record) {
+  const StudentPlan plan = PlanOrStop(options, roster, record);
+  const auto unfinished_count = static_cast<std::size_t>(std::count(unfinished.begin(), unfinished.end(), true));
+  CheckBeforeWriting(folder, plan, templates, unfinished_count);
+  const std::vector<KeptColumn> kept = KeptColumnsOf(roster, options.roster);
+  std::size_t cell_bytes = 0;
+  for (const PlannedStudent& planned : plan.students) {
+    if (planned.is_new()) cell_bytes += planned.id.size() + planned.name().size() + planned.password.size();
+    for (const KeptColumn& column : kept) cell_bytes += KeptCell(roster, planned, column).size();
+  }
+  record.Reserve(plan.new_students, cell_bytes);
+  // The kept columns follow the roster in every run; the other cells of a
+  // student in the record never change.
+  std::size_t updated = 0;
+  for (const PlannedStudent& planned : plan.students) {
+    std::size_t row = planned.in_record;
+    if (planned.is_new()) {
+      row = record.size();
+      record.Add(planned.id, planned.name(), planned.password, planned.key, planned.variant);
+    }
+    bool changed = false;
+    for (const KeptColumn& column : kept)
+      changed = record.SetKept(row, column.heading, KeptCell(roster, planned, column)) || changed;
+    if (changed && !planned.is_new()) ++updated;
+  }
+  if (updated > 0)
+    Tell("note: " + folder.record() + ": the kept columns of " + std::to_string(updated) +
+         (updated == 1 ? " student" : " students") + " taken anew from the roster");
+  return {plan.students.size(), plan.new_students};
+}
+
+// The line that tells the teacher what the run made.
+std::string MadeSummary(const ClassFolder& folder, const Planned& planned, const Making& making, std::size_t in_class) {
+  std::string said = "zorbi-class: " + std::to_string(planned.new_students) +
+                     (planned.new_students == 1 ? " new student made in " : " new students made in ") + folder.root() +
+                     " (" + std::to_string(planned.roster_size - planned.new_students) + " were there already";
+  if (making.made_again > 0)
+    said += ", " + std::to_string(making.made_again) + " left unfinished by an earlier run made whole";
+  return said + "); " + std::to_string(in_class) + " in the class\n";
 }
 
 }  // namespace
@@ -332,39 +377,7 @@ int RunNewCommand(const std::vector<std::string>& arguments) {
   // 2. The plan: who is there, who is new, with which id and password. Its
   // new students go into the record, which is all that is kept of them.
   const std::vector<bool> unfinished = UnfinishedStudents(folder, record);
-  const std::size_t unfinished_count = static_cast<std::size_t>(std::count(unfinished.begin(), unfinished.end(), true));
-  std::size_t roster_size = 0;
-  std::size_t new_students = 0;
-  {
-    StudentPlan plan = PlanOrStop(*options, roster, record);
-    CheckBeforeWriting(folder, plan, templates, unfinished_count);
-    roster_size = plan.students.size();
-    new_students = plan.new_students;
-    const std::vector<KeptColumn> kept = KeptColumnsOf(roster, options->roster);
-    std::size_t cell_bytes = 0;
-    for (const PlannedStudent& planned : plan.students) {
-      if (planned.is_new()) cell_bytes += planned.id.size() + planned.name().size() + planned.password.size();
-      for (const KeptColumn& column : kept) cell_bytes += KeptCell(roster, planned, column).size();
-    }
-    record.Reserve(new_students, cell_bytes);
-    // The kept columns follow the roster in every run; the other cells of a
-    // student in the record never change.
-    std::size_t updated = 0;
-    for (const PlannedStudent& planned : plan.students) {
-      std::size_t row = planned.in_record;
-      if (planned.is_new()) {
-        row = record.size();
-        record.Add(planned.id, planned.name(), planned.password, planned.key, planned.variant);
-      }
-      bool changed = false;
-      for (const KeptColumn& column : kept)
-        changed = record.SetKept(row, column.heading, KeptCell(roster, planned, column)) || changed;
-      if (changed && !planned.is_new()) ++updated;
-    }
-    if (updated > 0)
-      Tell("note: " + folder.record() + ": the kept columns of " + std::to_string(updated) +
-           (updated == 1 ? " student" : " students") + " taken anew from the roster");
-  }
+  const Planned planned = PlanIntoRecord(*options, roster, folder, templates, unfinished, record);
   roster = Roster();
 
   // 3. The record, replaced whole with the new students' rows: a run that
@@ -383,12 +396,7 @@ int RunNewCommand(const std::vector<std::string>& arguments) {
     return kUserInterrupt;
   }
 
-  std::string said = "zorbi-class: " + std::to_string(new_students) +
-                     (new_students == 1 ? " new student made in " : " new students made in ") + folder.root() +
-                     " (" + std::to_string(roster_size - new_students) + " were there already";
-  if (making.made_again > 0)
-    said += ", " + std::to_string(making.made_again) + " left unfinished by an earlier run made whole";
-  WriteOutput(said + "); " + std::to_string(record.size()) + " in the class\n");
+  WriteOutput(MadeSummary(folder, planned, making, record.size()));
   FinishOutput();
   return 0;
 }

@@ -23,9 +23,6 @@ struct ReplaceOutcome {
 // name stays as it was and nothing of the new one is left.
 ReplaceOutcome ReplaceFileIn(HostFolder folder, const std::string& name, std::string_view bytes, bool store_on_disk);
 
-// True for the names ReplaceFileIn writes under before the rename: what a
-// run that was killed may have left.
-bool IsLeftOverReplacement(std::string_view name);
 // Removes what killed runs left in `folder`; a failure to remove one is
 // left for the next run.
 void RemoveLeftOverReplacements(HostFolder folder);

@@ -8,19 +8,14 @@
 #include "checker/checker_real.h"
 #include "checker/line_value.h"
 #include "checker/protocol_line.h"
+#include "common/trimmed_text.h"
 
 namespace zorbi {
 namespace {
 
-std::string_view Trimmed(std::string_view text) {
-  std::size_t begin = text.find_first_not_of(' ');
-  if (begin == std::string_view::npos) return {};
-  return text.substr(begin, text.find_last_not_of(' ') - begin + 1);
-}
-
 std::string_view TextBehindEquals(std::string_view line) {
   std::size_t equals = line.find('=');
-  return Trimmed(equals == std::string_view::npos ? line : line.substr(equals + 1));
+  return TrimmedText(equals == std::string_view::npos ? line : line.substr(equals + 1));
 }
 
 // For the reader only: the checker's number shown with `digits` significant
@@ -46,7 +41,7 @@ std::string ShownPercent(CheckerReal value) {
 // The checker's reading of `text` as the answer of a line; none when it
 // reads no number.
 std::optional<CheckerReal> ReadAsAnswer(std::string_view text) {
-  const LineReading reading = read_line_value("=" + std::string(text));
+  const LineReading reading = read_line_value(std::string("=").append(text));
   if (!reading.number_read) return std::nullopt;
   return reading.value;
 }
@@ -60,7 +55,7 @@ bool AcceptedAs(const LineReading& key, std::string_view text) {
 std::string_view UnitWritten(std::string_view answer) {
   const std::size_t end = answer.find_first_not_of("0123456789+-.,Ee ");
   if (end == std::string_view::npos) return {};
-  return Trimmed(answer.substr(end));
+  return TrimmedText(answer.substr(end));
 }
 
 // A power of ten written otherwise than with E: "1.60*10^-0007",
@@ -90,7 +85,7 @@ bool PowerWrittenOtherwise(std::string_view answer, std::string_view* written, s
   const std::size_t digits_begin = exponent_end;
   exponent_end = std::min(answer.find_first_not_of("0123456789", digits_begin), answer.size());
   if (exponent_end == digits_begin) return false;
-  *written = Trimmed(answer.substr(mantissa_end, exponent_begin - mantissa_end));
+  *written = TrimmedText(answer.substr(mantissa_end, exponent_begin - mantissa_end));
   const std::string_view mantissa = answer.substr(0, mantissa_end);
   std::string exponent;
   for (char c : answer.substr(exponent_begin, exponent_end - exponent_begin))
@@ -160,7 +155,7 @@ std::string FactorReason(const PageWords& words, int power, std::string_view key
 
 std::string_view LineLabel(std::string_view line) {
   std::size_t equals = line.find('=');
-  return Trimmed(equals == std::string_view::npos ? line : line.substr(0, equals));
+  return TrimmedText(equals == std::string_view::npos ? line : line.substr(0, equals));
 }
 
 ResultExplanation ExplainResult(std::string_view key_line, std::string_view sheet_line, bool accepted,
@@ -175,7 +170,7 @@ ResultExplanation ExplainResult(std::string_view key_line, std::string_view shee
   std::string_view key_text = TextBehindEquals(key_line);
   std::size_t blank = key_text.find(' ');
   explanation.key_value = key_text.substr(0, blank);
-  const std::string_view unit = blank == std::string_view::npos ? std::string_view() : Trimmed(key_text.substr(blank));
+  const std::string_view unit = blank == std::string_view::npos ? std::string_view() : TrimmedText(key_text.substr(blank));
   explanation.student_text = TextBehindEquals(sheet_line);
 
   if (student.number_read) explanation.value_read = Shown(student.value, 6);

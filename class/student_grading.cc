@@ -9,6 +9,7 @@
 #include "class/grade_report.h"
 #include "class/utf8_text.h"
 #include "common/text_file.h"
+#include "common/trimmed_text.h"
 
 namespace zorbi {
 namespace {
@@ -43,10 +44,7 @@ class RecordingSource {
 // A line without blanks at its ends and without the byte order mark that an
 // editor may have put in front of the first.
 std::string_view Bare(std::string_view line) {
-  line = WithoutByteOrderMark(line);
-  const std::size_t begin = line.find_first_not_of(' ');
-  if (begin == std::string_view::npos) return {};
-  return line.substr(begin, line.find_last_not_of(' ') - begin + 1);
+  return TrimmedText(WithoutByteOrderMark(line));
 }
 
 // True when a line of the sheet gives what the key's line gives: the same

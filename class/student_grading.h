@@ -29,6 +29,8 @@ struct SheetPlace {
   const std::string* bytes = nullptr;
 };
 
+// What judging one student's sheet gave: the counts of his results and
+// what his row, the report and his feedback tell of them.
 struct StudentGrade {
   std::string left_out;  // why the student was left out, nothing written; empty when judged
   int accepted = 0;

@@ -1,6 +1,7 @@
 #include "class/student_id.h"
 
 #include "class/utf8_text.h"
+#include "common/upper_case_text.h"
 
 namespace zorbi {
 namespace {
@@ -11,8 +12,6 @@ bool IsAsciiLetterOrDigit(char c) {
   return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9');
 }
 
-char SmallLetter(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
-
 }  // namespace
 
 std::string IdFromName(std::string_view name) {
@@ -22,7 +21,7 @@ std::string IdFromName(std::string_view name) {
     if (IsAsciiLetterOrDigit(c)) {
       if (dash_pending && !id.empty()) id.push_back('-');
       dash_pending = false;
-      id.push_back(SmallLetter(c));
+      id.push_back(LowerCaseLetter(c));
     } else {
       dash_pending = true;
     }
@@ -55,7 +54,7 @@ std::optional<std::string> IdProblem(std::string_view id) {
 
 std::string IdFolding(std::string_view id) {
   std::string folded(id);
-  for (char& c : folded) c = SmallLetter(c);
+  for (char& c : folded) c = LowerCaseLetter(c);
   return folded;
 }
 

@@ -55,28 +55,14 @@ void StudentMaker::OpenArchive() {
   archive_open_ = true;
 }
 
-StudentOutcome StudentMaker::Make(const StudentRow& student, bool again, LineSink& page) {
-  OpenArchive();
-  const std::string id(student.id);
-  const std::string folder_path = folder_.student(id);
-  StudentOutcome outcome;
-  if (int error = MakeFolder(students_, id)) {
-    outcome.failure = {error, folder_path, {kSheetSFile, kOpCreate}};
-    return outcome;
-  }
-  HostFolder own = kNoFolder;
-  if (int error = OpenFolder(folder_path, &own)) {
-    outcome.failure = {error, folder_path, {kSheetSFile, kOpOpen}};
-    return outcome;
-  }
-  if (again) {
-    // What a killed run left beside his files, and beside the print copies.
-    RemoveLeftOverReplacements(own);
-    if (!print_cleaned_) RemoveLeftOverReplacements(print_);
-    print_cleaned_ = true;
-  }
+ClassFileError StudentMaker::OpenOwnFolder(const std::string& id, HostFolder* own) {
+  const std::string path = folder_.student(id);
+  if (int error = MakeFolder(students_, id)) return {error, path, {kSheetSFile, kOpCreate}};
+  if (int error = OpenFolder(path, own)) return {error, path, {kSheetSFile, kOpOpen}};
+  return {};
+}
 
-  // 1. The sheet and the key, each made once by the generator's writers.
+void StudentMaker::DrawSheetAndKey(const StudentRow& student, LineSink& page) {
   const Assignment assignment = DrawAssignment(student.key);
   std::optional<TemplateText>& template_text = template_texts_[static_cast<int>(assignment.variant) - 1];
   if (!template_text) template_text.emplace(templates_ + "/" + TemplateName(assignment.variant));
@@ -87,6 +73,40 @@ StudentOutcome StudentMaker::Make(const StudentRow& student, bool again, LineSin
   WriteSheetLines(sheet_lines, *template_text, NameLine(student.name, student.id), assignment.variant,
                   assignment.inputs, assignment.results);
   WriteKeyLines(key_, assignment.variant, assignment.inputs, assignment.results);
+}
+
+void StudentMaker::AddArchiveEntries(const StudentRow& student, bool again) {
+  // A student made again may have them already.
+  bool sheet_entry = false;
+  bool key_entry = false;
+  if (again) {
+    ReadArchive();
+    std::tie(sheet_entry, key_entry) = EntriesBefore(NameLine(student.name, student.id));
+  }
+  if (!sheet_entry) archive_sheets_.WriteLines(sheet_.bytes);
+  if (!key_entry) archive_keys_.WriteLines(key_.bytes);
+  // The entries stay from here on, whatever fails later; a failure before
+  // takes them back, and the next run makes him again.
+  archive_sheets_.KeepEntry(false);
+  archive_keys_.KeepEntry(false);
+}
+
+MakingOutcome StudentMaker::Make(const StudentRow& student, bool again, LineSink& page) {
+  OpenArchive();
+  const std::string id(student.id);
+  MakingOutcome outcome;
+  HostFolder own = kNoFolder;
+  outcome.failure = OpenOwnFolder(id, &own);
+  if (outcome.failure) return outcome;
+  if (again) {
+    // What a killed run left beside his files, and beside the print copies.
+    RemoveLeftOverReplacements(own);
+    if (!print_cleaned_) RemoveLeftOverReplacements(print_);
+    print_cleaned_ = true;
+  }
+
+  // 1. The sheet and the key, each made once by the generator's writers.
+  DrawSheetAndKey(student, page);
 
   // 2. His sheet and its print copy, each renamed into its place whole.
   const std::string sheet_path = folder_.sheet(id);
@@ -99,22 +119,8 @@ StudentOutcome StudentMaker::Make(const StudentRow& student, bool again, LineSin
   if (!outcome.failure)
     outcome.failure = Replaced(print_, id + ".txt", folder_.print_copy(id), sheet_.bytes, kSheetStFile);
 
-  // 3. His archive entries, once: a student made again may have them
-  // already.
-  if (!outcome.failure) {
-    bool sheet_entry = false;
-    bool key_entry = false;
-    if (again) {
-      ReadArchive();
-      std::tie(sheet_entry, key_entry) = EntriesBefore(NameLine(student.name, student.id));
-    }
-    if (!sheet_entry) archive_sheets_.WriteLines(sheet_.bytes);
-    if (!key_entry) archive_keys_.WriteLines(key_.bytes);
-    // The entries stay from here on, whatever fails later; a failure before
-    // takes them back, and the next run makes him again.
-    archive_sheets_.KeepEntry(false);
-    archive_keys_.KeepEntry(false);
-  }
+  // 3. His archive entries, once.
+  if (!outcome.failure) AddArchiveEntries(student, again);
 
   // 4. His key last: from now on he is whole.
   if (!outcome.failure) outcome.failure = Replaced(own, kKeyName, folder_.key(id), key_.bytes, kSolutionUFile);

@@ -22,8 +22,8 @@ namespace zorbi {
 
 // What making one student gave: a failure at one of his files (the run goes
 // on with the next student where its caller wants), and a warning for the
-// teacher.
-struct StudentOutcome {
+// teacher. (Grading one student gives a StudentOutcome of class_grading.h.)
+struct MakingOutcome {
   ClassFileError failure;
   std::string warning;
 };
@@ -46,11 +46,17 @@ class StudentMaker {
   // making an earlier run left unfinished: his folder may hold what that run
   // wrote (a sheet that is not the one made for him, a returned one, stays
   // as it is). His sheet's lines also go to `page`.
-  StudentOutcome Make(const StudentRow& student, bool again, LineSink& page);
+  MakingOutcome Make(const StudentRow& student, bool again, LineSink& page);
   // Passes the archive entries on and closes the archive.
   void Close();
 
  private:
+  // His folder made when missing and held open in `own`.
+  ClassFileError OpenOwnFolder(const std::string& id, HostFolder* own);
+  // His sheet into sheet_ (and `page`) and his key into key_.
+  void DrawSheetAndKey(const StudentRow& student, LineSink& page);
+  // His entries in the archive, where it does not hold them yet.
+  void AddArchiveEntries(const StudentRow& student, bool again);
   bool MaySheetBeWritten(HostFolder student_folder, const std::string& path, const std::string& sheet) const;
   void ReadArchive();
   // Whether the archive held, before this run, his sheet's entry and his

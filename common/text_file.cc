@@ -6,11 +6,9 @@
 #include <cstring>
 #include <vector>
 
+#include "common/byte_scan.h"
 #include "common/failure_stop.h"
-
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
+#include "common/replacement_name.h"
 
 namespace zorbi {
 namespace {
@@ -60,49 +58,10 @@ std::string TakeBackPendingEntries(const std::string& failed_path) {
 
 bool IsLineEnd(char c) { return c == '\r' || c == '\n'; }
 
-// The bytes that end the text of a line: CR, LF and the Ctrl-Z.
-constexpr auto kEndsLineText = [] {
-  std::array<bool, 256> ends{};
-  ends[static_cast<unsigned char>('\r')] = ends[static_cast<unsigned char>('\n')] = true;
-  ends[static_cast<unsigned char>(kCtrlZ)] = true;
-  return ends;
-}();
-
-// The first byte in [p, stop) that ends the text of a line, else stop.
-// Eight bytes at a time: for a word x, (x - 0x01..01) & ~x & 0x80..80 has its
-// lowest set bit in the first zero byte of x (a borrow can mark bytes only
-// above one that is zero), so the lowest bit over the three bytes sought is
-// the first of them.
+// The first byte in [p, stop) that ends the text of a line (CR, LF or the
+// Ctrl-Z), else stop.
 const char* FindEndOfLineText(const char* p, const char* stop) {
-#if defined(__SSE2__)
-  // Sixteen bytes at a time where the processor compares them at once.
-  const __m128i cr = _mm_set1_epi8('\r');
-  const __m128i lf = _mm_set1_epi8('\n');
-  const __m128i ctrl_z = _mm_set1_epi8(kCtrlZ);
-  while (stop - p >= 16) {
-    const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
-    const __m128i found = _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(bytes, cr), _mm_cmpeq_epi8(bytes, lf)),
-                                       _mm_cmpeq_epi8(bytes, ctrl_z));
-    const unsigned mask = static_cast<unsigned>(_mm_movemask_epi8(found));
-    if (mask != 0) return p + std::countr_zero(mask);
-    p += 16;
-  }
-#endif
-  if constexpr (std::endian::native == std::endian::little) {
-    constexpr uint64_t kOnes = 0x0101010101010101;
-    constexpr uint64_t kHighs = 0x8080808080808080;
-    auto zero_bytes = [](uint64_t x) { return (x - kOnes) & ~x & kHighs; };
-    while (stop - p >= 8) {
-      uint64_t word;
-      std::memcpy(&word, p, sizeof word);
-      const uint64_t found = zero_bytes(word ^ (kOnes * '\r')) | zero_bytes(word ^ (kOnes * '\n')) |
-                             zero_bytes(word ^ (kOnes * static_cast<unsigned char>(kCtrlZ)));
-      if (found != 0) return p + (std::countr_zero(found) >> 3);
-      p += sizeof word;
-    }
-  }
-  while (p < stop && !kEndsLineText[static_cast<unsigned char>(*p)]) ++p;
-  return p;
+  return FindFirstByteOf<false, '\r', '\n', kCtrlZ>(p, stop);
 }
 
 }  // namespace
@@ -226,7 +185,7 @@ int TextWriter::TryCreateNew(HostFolder folder, const std::string& name) {
 
 void TextWriter::CreateReplacing() {
   replaced_path_ = path_;
-  path_ += ".new";
+  path_ = ReplacementName(path_);
   CreateRefusingLink();
 }
 
@@ -335,8 +294,19 @@ void TextWriter::Close() {
   }
 }
 
+std::string_view FirstLineOf(std::string_view bytes) {
+  const char* start = bytes.data();
+  const char* end = FindEndOfLineText(start, start + std::min(bytes.size(), kMaxLineLength));
+  return {start, static_cast<std::size_t>(end - start)};
+}
+
 void StopOnHostError(int error, const std::string& path, FailureSite site) {
   StopOnFileFailure(error, path, site.segment, site.offset);
+}
+
+bool IsMissingFileError(int error, const std::string& path) {
+  const int code = FailureCodeForHostError(error, path);
+  return code == kFileNotFound || code == kPathNotFound;
 }
 
 }  // namespace zorbi

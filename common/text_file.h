@@ -103,8 +103,8 @@ class TextWriter final : public LineSink {
   // A new file `name` in `folder` (CreateNewFile: an existing one is an
   // error, nothing followed); returns 0, else the error without stopping.
   int TryCreateNew(HostFolder folder, const std::string& name);
-  // A new file beside the file's place, `<path>.new` (a symbolic link there
-  // refused), that Close renames into the place: until then a file of that
+  // A new file beside the file's place, under ReplacementName (a symbolic
+  // link there refused), that Close renames into the place: until then a file of that
   // name stays as it was, and a run that fails leaves it so.
   void CreateReplacing();
   // Opens an existing file for writing at its end, cut first at the first
@@ -154,6 +154,13 @@ class TextWriter final : public LineSink {
 // in words and the entries begun in files opened for appending taken back,
 // as for a failure of a TextReader or TextWriter.
 [[noreturn]] void StopOnHostError(int error, const std::string& path, FailureSite site);
+
+// True when `error`, the host's error at `path`, says that the file or a
+// folder on its way is not there.
+bool IsMissingFileError(int error, const std::string& path);
+
+// The first line of `bytes`, a file's start, as ReadLine reads it.
+std::string_view FirstLineOf(std::string_view bytes);
 
 // Lines collected as the bytes a TextWriter writes for them, for a caller
 // that writes them to several places or compares them.

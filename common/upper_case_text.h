@@ -1,4 +1,5 @@
-// Capital letters for a text, as passwords and switches are compared.
+// Capital and small letters for a text, as passwords, switches and header
+// titles are compared.
 #pragma once
 
 #include <string>
@@ -8,5 +9,9 @@ namespace zorbi {
 // Every byte from 'a' to 'z' becomes its capital letter; all others stay,
 // bytes from 0x80 up included.
 std::string UpperCaseText(std::string text);
+
+// Every byte from 'A' to 'Z' becomes its small letter; all others stay.
+char LowerCaseLetter(char c);
+std::string LowerCaseText(std::string text);
 
 }  // namespace zorbi

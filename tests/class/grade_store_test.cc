@@ -125,6 +125,24 @@ TEST(ClassFaults, IdsWithDotsKeepTheirSheets) {
   EXPECT_EQ(ReadFileBytes(root / "class/returned/novak/0001.txt"), ReadFileBytes(root / "in1/novak.txt"));
 }
 
+// What a killed grading left beside a kept sheet and its arrivals table
+// goes when the next grading keeps a sheet there; other files stay.
+TEST(ClassStore, WhatAKilledGradingLeftBesideTheKeptSheetsGoes) {
+  TempDir root;
+  MakeClass(root, "name,id\nJan Novák,novak\n");
+  std::filesystem::create_directories(root / "in");
+  std::filesystem::create_directories(root / "class/returned/novak");
+  const char* const kLeftOvers[] = {"arrivals.csv.4711-3.new", "0001.txt.4711-2.new"};
+  for (const char* name : kLeftOvers) WriteFileBytes(root / ("class/returned/novak/" + std::string(name)), "torn");
+  WriteFileBytes(root / "class/returned/novak/notes.new", "the teacher's");
+  WriteFileBytes(root / "in/novak.txt", Answered(root, "novak", true));
+  ASSERT_EQ(RunClassTool(root, {"grade", "class", "in"}).exit_code, 0);
+  for (const char* name : kLeftOvers)
+    EXPECT_FALSE(FileExists(root / ("class/returned/novak/" + std::string(name)))) << name;
+  EXPECT_EQ(ReadFileBytes(root / "class/returned/novak/notes.new"), "the teacher's");
+  EXPECT_EQ(ReadFileBytes(root / "class/returned/novak/0001.txt"), ReadFileBytes(root / "in/novak.txt"));
+}
+
 // A class kept in the earlier layout (returned/<id>.txt, <id>.N.txt) is moved
 // by the next grading; a name that two ids could own goes to the one its
 // name line names.

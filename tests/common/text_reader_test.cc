@@ -52,6 +52,8 @@ TEST(TextReader, ReadsLinesByTheLineRules) {
     TempDir dir;
     WriteFileBytes(dir / "f.txt", c.bytes);
     EXPECT_EQ(ReadAllLines(dir / "f.txt"), c.lines) << c.name;
+    // A file's first line taken from its bytes follows the same rules.
+    EXPECT_EQ(FirstLineOf(c.bytes), c.lines.empty() ? std::string() : c.lines.front()) << c.name;
   }
 }
 
