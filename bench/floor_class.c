@@ -17,11 +17,14 @@
  * written whole, on the disk and renamed in before any student's files; each
  * student's sheet, key and print copy, and the print page, so; the archive's
  * two collections locked, appended to, and on the disk before their close.
- * `grade`: each key and sheet opened without blocking, checked to be a
- * regular file and none of the class's own files (record, lock, tables,
- * report, archive: by device and inode), read once; each protocol, the two
- * tables and the report written beside and renamed in. */
+ * `grade`: each key and sheet looked at before it is opened (no FIFO or
+ * device is opened), opened without blocking, checked to be a regular file
+ * and none of the class's own files (record, lock, tables, report, archive:
+ * by device and inode), read once; each protocol, each student's two
+ * feedback files, the three tables and the report written beside and
+ * renamed in. */
 #define _GNU_SOURCE
+#include <errno.h>
 #include <fcntl.h>
 #include <stdio.h>
 #include <stdlib.h>
@@ -148,6 +151,11 @@ static void plan_grade(const char *class_dir, const char *plan_path) {
     put_block(plan, ids[i], strlen(ids[i]));
     snprintf(path, sizeof path, "%s/students/%s/zorbi_p.txt", class_dir, ids[i]);
     put_file(plan, path);
+    /* His feedback, a page and a text, beside his protocol. */
+    snprintf(path, sizeof path, "%s/feedback/%s.html", class_dir, ids[i]);
+    put_file(plan, path);
+    snprintf(path, sizeof path, "%s/feedback/%s.txt", class_dir, ids[i]);
+    put_file(plan, path);
   }
   const char *tables[] = {"grades.csv", "results.csv", "statistics.csv", "report.html"};
   for (int t = 0; t < 4; ++t) {
@@ -216,7 +224,9 @@ static int take_class_lock(int class_dir) {
  * own, stored on the disk first where `sync` asks, renamed in. */
 static int create_beside(int folder, const char *name, char *beside, size_t size) {
   static unsigned counter;
-  if (snprintf(beside, size, ".%s.%ld-%u.part", name, (long)getpid(), counter++) >= (int)size) fail(name);
+  static long pid;
+  if (pid == 0) pid = (long)getpid();
+  if (snprintf(beside, size, ".%s.%ld-%u.part", name, pid, counter++) >= (int)size) fail(name);
   int fd = openat(folder, beside, O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
   if (fd < 0) fail(beside);
   return fd;
@@ -339,9 +349,12 @@ static char input[1 << 20];
  * link and without blocking, a regular file and none of the class's own, read
  * once; returns its length. */
 static size_t read_students_file(int student, const char *name) {
+  /* Looked at first, as the class tool does: a FIFO or a device is never
+   * opened (opening one may do something). */
+  struct stat info;
+  if (fstatat(student, name, &info, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISREG(info.st_mode)) fail(name);
   int fd = openat(student, name, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
   if (fd < 0) fail(name);
-  struct stat info;
   if (fstat(fd, &info) != 0) fail(name);
   if (!S_ISREG(info.st_mode) || is_own_file(&info) || (size_t)info.st_size >= sizeof input) fail(name);
   ssize_t n = read(fd, input, (size_t)info.st_size + 1);
@@ -360,6 +373,8 @@ static void floor_grade(const char *plan_path, const char *class_path) {
   note_own_file(class_dir, lock_name());
   for (int t = 0; t < 4; ++t) note_own_file(class_dir, tables[t]);
   int students = open_folder(class_dir, "students"), print = open_folder(class_dir, "print");
+  if (mkdirat(class_dir, "feedback", 0777) != 0 && errno != EEXIST) fail("feedback");
+  int feedback = open_folder(class_dir, "feedback");
   int archive = open_folder(class_dir, "archive");
   note_own_file(archive, "zorbi_z.txt");
   note_own_file(archive, "zorbi_v.dat");
@@ -388,6 +403,13 @@ static void floor_grade(const char *plan_path, const char *class_path) {
     if (bytes == NULL) fail("plan");
     replace_file(student, "zorbi_p.txt", bytes, length, 0);
     close(student);
+    const char *endings[] = {".html", ".txt"};
+    for (int f = 0; f < 2; ++f) {
+      bytes = get_block(plan, &length);
+      if (bytes == NULL) fail("plan");
+      snprintf(name, sizeof name, "%s%s", id, endings[f]);
+      replace_file(feedback, name, bytes, length, 0);
+    }
   }
   for (int t = 0; t < 4; ++t) {
     if (!next_length(plan, &length)) fail("plan");

@@ -64,6 +64,7 @@ prepare_class() {
   "$tool" grade "$folder/real" >/dev/null
   "$floor" plan-grade "$folder/real" "$folder/plan-grade"
   cp -r "$folder/real" "$folder/floor-grade"
+  rm -rf "$folder/floor-grade/feedback"  # the floor writes it, and the comparison sees its bytes
   "$floor" grade "$folder/plan-grade" "$folder/floor-grade"
   diff -r -x "$LOCK_NAME" "$folder/real" "$folder/floor-grade" >/dev/null ||
     { echo "the floor of grade writes other files than zorbi-class grade" >&2; exit 1; }

@@ -16,7 +16,7 @@ bool values_accepted(CheckerReal k, CheckerReal s) {
   if (k.IsZero()) return s.IsZero();
   // 3. (s − k)/k squared against the squared tolerance, strictly less. A pair
   // whose deviation overflows lies far outside the tolerance.
-  CheckerResult t = Multiply(answer_tolerance, answer_tolerance);
+  static const CheckerResult t = Multiply(answer_tolerance, answer_tolerance);  // one constant, made once
   CheckerResult d = Subtract(s, k);
   if (!d) return false;
   CheckerResult q = Divide(*d, k);

@@ -95,6 +95,7 @@ ClassGrading::ClassGrading(const ClassFolder& folder, const ClassLock& lock, con
 
 ClassGrading::~ClassGrading() {
   if (feedback_ != kNoFolder) CloseFolder(feedback_);
+  if (print_ != kNoFolder) CloseFolder(print_);
 }
 
 void ClassGrading::SetLanguage(PageLanguage language) {
@@ -136,7 +137,7 @@ std::string ClassGrading::KeepReturnedFile(const std::string& path, const std::s
     // No name: the one student whose given values it holds.
     id = given_.OwnerOf(bytes_);
     if (id.empty()) return shown + ": matches no student (neither its first line nor its file name names an id)";
-  } else if (!HoldsOwnValues(bytes_, id)) {
+  } else if (!HoldsOwnValues(bytes_, RowOf(id))) {
     if (const std::string_view owner = given_.OwnerOf(bytes_); !owner.empty()) return shown + ": " + CopyOf(id, owner);
   }
   KeepReturnedSheet(folder_, id, bytes_, shown, stamp_);
@@ -155,6 +156,8 @@ void ClassGrading::Begin() {
   const std::string feedback = folder_.feedback();
   if (int error = MakeFolder(root_, "feedback")) StopOnHostError(error, feedback, {kFeedbackFile, kOpCreate});
   if (int error = OpenFolder(feedback, &feedback_)) StopOnHostError(error, feedback, {kFeedbackFile, kOpOpen});
+  // The print copies are asked of by their names in it; without it, by their paths.
+  if (OpenFolder(folder_.print(), &print_) != 0) print_ = kNoFolder;
   statistics_.emplace(*words_);
   // The byte-order mark in front of the header: a spreadsheet opened by a
   // double-click then reads UTF-8.
@@ -177,14 +180,12 @@ std::size_t ClassGrading::RowOf(std::string_view id) const {
   return record_.size();
 }
 
-// True when `sheet` holds the given values of `id`'s assignment, or holds no
-// set of given values at all (no result section): nothing to tell then.
-bool ClassGrading::HoldsOwnValues(std::string_view sheet, std::string_view id) {
-  const std::size_t row = RowOf(id);
+// True when `sheet` holds the given values of the assignment of the record's
+// row `row`, or holds no set of given values at all (no result section):
+// nothing to tell then.
+bool ClassGrading::HoldsOwnValues(std::string_view sheet, std::size_t row) {
   if (row == record_.size()) return true;
-  const std::string& own = given_.Of(row);
-  const std::string held = GivenValuesOfSheet(sheet, CountOfGivenValues(own));
-  return held.empty() || held == own;
+  return HoldsGivenValuesOfKey(sheet, record_.row(row).key);
 }
 
 void ClassGrading::KeepSheetsInOtherFolders() {
@@ -238,7 +239,8 @@ ClassGrading::InPlace ClassGrading::InspectSheetInPlace(HostFolder student_folde
     return in_place;
   }
   // Not handed in here while it holds the print copy's bytes.
-  const PathStatus print_copy = StatusOfPath(folder_.print_copy(student.id));
+  const PathStatus print_copy = print_ != kNoFolder ? StatusInFolder(print_, std::string(student.id) + ".txt")
+                                                    : StatusOfPath(folder_.print_copy(student.id));
   if (print_copy.kind == PathKind::kRegular && print_copy.length == static_cast<std::int64_t>(bytes_.size())) {
     std::string handed_out;
     if (ReadRegularFile(kNoFolder, folder_.print_copy(student.id), kLargestSheet, handed_out) == 0 &&
@@ -253,7 +255,7 @@ ClassGrading::InPlace ClassGrading::InspectSheetInPlace(HostFolder student_folde
       in_place.unusable = path + ": " + CopyOf(named, student.id);
     else
       in_place.unusable = path + ": its first line names " + named + ": a sheet in the wrong folder?";
-  } else if (!named.empty() && !HoldsOwnValues(bytes_, student.id)) {
+  } else if (!named.empty() && !HoldsOwnValues(bytes_, index)) {
     if (const std::string_view owner = given_.OwnerOf(bytes_); !owner.empty())
       in_place.unusable = path + ": " + CopyOf(student.id, owner);
   }
@@ -347,7 +349,8 @@ StudentOutcome ClassGrading::GradeStudent(std::size_t index) {
   if (!choice.sheet.name.empty()) {
     // The protocol in place is replaced by a rename, never written through;
     // one that is a link or no file at all is left as it is, and so is the student.
-    const PathStatus protocol = StatusOfPath(folder_.protocol(student.id));
+    const PathStatus protocol = student_folder.open() ? StatusInFolder(student_folder.get(), kProtocolFileName)
+                                                      : StatusOfPath(folder_.protocol(student.id));
     if (protocol.kind == PathKind::kSymbolicLink || protocol.kind == PathKind::kFolder ||
         protocol.kind == PathKind::kOther) {
       grade.left_out = folder_.protocol(student.id) + ": " +

@@ -91,7 +91,7 @@ class ClassGrading {
   struct InPlace;
   std::string KeepReturnedFile(const std::string& path, const std::string& shown);
   InPlace InspectSheetInPlace(HostFolder student_folder, const Student& student, std::size_t index);
-  bool HoldsOwnValues(std::string_view sheet, std::string_view id);
+  bool HoldsOwnValues(std::string_view sheet, std::size_t row);
   std::size_t RowOf(std::string_view id) const;
   Choice ChooseSheet(const Student& student, HostFolder student_folder, const InPlace& in_place,
                      const KeptSheets& kept);
@@ -124,6 +124,7 @@ class ClassGrading {
   std::optional<ClassStatistics> statistics_;  // from Begin, in the language of the grading
   const PageWords* words_ = &WordsFor(PageLanguage::kEnglish);
   HostFolder feedback_ = kNoFolder;  // CLASSDIR/feedback, held open from Begin
+  HostFolder print_ = kNoFolder;     // CLASSDIR/print, held open from Begin where it opens
   bool any_left_out_ = false;
   bool any_kept_ = true;  // whether returned/ may hold a student's kept sheets
   StudentGrader grader_;

@@ -51,13 +51,20 @@ int ReadRegularFile(HostFolder folder, const std::string& name, std::size_t limi
                     FileIdentity* identity) {
   bytes.clear();
   HostFile file = kNoFile;
-  int error = OpenRegularFileForReading(folder, name, &file, identity);
-  // Read until the end, in pieces that double from one that holds a sheet:
-  // a file that grows meanwhile is read to its end all the same, up to the limit.
+  FileIdentity seen;
+  int error = OpenRegularFileForReading(folder, name, &file, &seen);
+  if (identity != nullptr) *identity = seen;
+  // Read until the end, in pieces that double from one that holds the file
+  // as long as it was when opened and a byte more, so that one read usually
+  // finds the end: a file that grows meanwhile is read to its end all the
+  // same, up to the limit.
   constexpr std::size_t kFirstPiece = 8192;
+  const bool short_enough = seen.length >= 0 && static_cast<std::uint64_t>(seen.length) < limit;
+  const std::size_t length = short_enough ? static_cast<std::size_t>(seen.length) : limit;
   std::size_t used = 0;
   while (error == 0) {
-    const std::size_t want = std::min(std::max(used, kFirstPiece), limit + 1 - used);
+    const std::size_t want =
+        used == 0 ? length + 1 : std::min(std::max(used, kFirstPiece), limit + 1 - used);
     if (want == 0) {
       error = kErrorTooLarge;
       break;
@@ -66,7 +73,8 @@ int ReadRegularFile(HostFolder folder, const std::string& name, std::size_t limi
     std::size_t got = 0;
     error = ReadFromFile(file, bytes.data() + used, want, &got);
     used += got;
-    if (got == 0) break;
+    // Short of what was asked at the length it had: its end.
+    if (got == 0 || (got < want && used == length)) break;
   }
   bytes.resize(used);
   if (file != kNoFile) {

@@ -58,13 +58,17 @@ std::size_t CountOfGivenValues(std::string_view given_values) {
   return static_cast<std::size_t>(std::count(given_values.begin(), given_values.end(), '\n'));
 }
 
-std::string GivenValuesOfSheet(std::string_view sheet, std::size_t count) {
-  // The lines with "=" in front of the first marker line, the last `count` kept.
-  std::vector<std::string_view> lines;
+namespace {
+
+// The lines with "=" of a sheet in front of its first marker line; false
+// when it has none (no result section: no head to compare).
+bool GivenLinesOfSheet(std::string_view sheet, std::vector<std::string_view>& lines) {
   while (!sheet.empty()) {
-    const std::size_t end = std::min(sheet.find_first_of("\r\n"), sheet.size());
+    // The line's end found byte by byte: find_first_of would look each byte up in the set.
+    const std::size_t end = static_cast<std::size_t>(
+        std::find_if(sheet.begin(), sheet.end(), [](char c) { return c == '\r' || c == '\n'; }) - sheet.begin());
     const std::string_view line = sheet.substr(0, end);
-    if (ContainsMarkerProbe(line)) break;
+    if (ContainsMarkerProbe(line)) return true;
     if (line.find('=') != std::string_view::npos) lines.push_back(line);
     sheet.remove_prefix(end);
     if (sheet.starts_with("\r\n")) {
@@ -73,28 +77,65 @@ std::string GivenValuesOfSheet(std::string_view sheet, std::size_t count) {
       sheet.remove_prefix(1);
     }
   }
-  if (sheet.empty() || lines.size() < count) return {};  // no result section: no head to compare
+  return false;
+}
+
+// The lines of a key's head with "=", as the writer makes them.
+class GivenLineTexts : public LineSink {
+ public:
+  void WriteLine(std::string_view text) override {
+    if (marker_seen_) return;
+    marker_seen_ = ContainsMarkerProbe(text);
+    if (!marker_seen_ && text.find('=') != std::string_view::npos) lines_.emplace_back(text);
+  }
+  const std::vector<std::string>& lines() const { return lines_; }
+
+ private:
+  bool marker_seen_ = false;
+  std::vector<std::string> lines_;
+};
+
+}  // namespace
+
+std::string GivenValuesOfSheet(std::string_view sheet, std::size_t count) {
+  // The last `count` of the lines with "=" in front of the first marker line.
+  std::vector<std::string_view> lines;
+  if (!GivenLinesOfSheet(sheet, lines) || lines.size() < count) return {};
   std::string given;
   for (std::size_t i = lines.size() - count; i < lines.size(); ++i) AppendGivenValue(given, lines[i]);
   return given;
 }
 
+bool HoldsGivenValuesOfKey(std::string_view sheet, uint16_t key) {
+  const Assignment assignment = DrawAssignment(key);
+  GivenLineTexts own;
+  WriteKeyLines(own, assignment.variant, assignment.inputs, assignment.results);
+  const std::vector<std::string>& own_lines = own.lines();
+  std::vector<std::string_view> lines;
+  if (!GivenLinesOfSheet(sheet, lines) || lines.size() < own_lines.size()) return true;
+  const std::size_t offset = lines.size() - own_lines.size();
+  // Lines as the key writes them (the sheet as handed out) are the same
+  // values without reading their numbers.
+  bool same_text = true;
+  for (std::size_t i = 0; i < own_lines.size() && same_text; ++i) same_text = lines[offset + i] == own_lines[i];
+  if (same_text) return true;
+  std::string held, given;
+  for (std::size_t i = 0; i < own_lines.size(); ++i) {
+    AppendGivenValue(held, lines[offset + i]);
+    AppendGivenValue(given, own_lines[i]);
+  }
+  return held == given;
+}
+
 void GivenValuesIndex::Build() {
+  by_row_.reserve(record_.size());
+  for (std::size_t i = 0; i < record_.size(); ++i) by_row_.push_back(GivenValuesOfKey(record_.row(i).key));
   built_ = true;
-  for (std::size_t i = 0; i < record_.size(); ++i) Of(i);
   for (std::size_t i = 0; i < by_row_.size(); ++i) {
     rows_[by_row_[i]].push_back(i);
     const std::size_t count = CountOfGivenValues(by_row_[i]);
     if (std::find(counts_.begin(), counts_.end(), count) == counts_.end()) counts_.push_back(count);
   }
-}
-
-const std::string& GivenValuesIndex::Of(std::size_t index) {
-  if (!made_[index]) {
-    by_row_[index] = GivenValuesOfKey(record_.row(index).key);
-    made_[index] = true;
-  }
-  return by_row_[index];
 }
 
 std::string_view GivenValuesIndex::OwnerOf(std::string_view sheet) {

@@ -23,6 +23,11 @@ std::string GivenValuesOfKey(uint16_t key);
 // fewer.
 std::string GivenValuesOfSheet(std::string_view sheet, std::size_t count);
 
+// True when `sheet` holds the given values of the assignment of `key`, or
+// holds no set of given values at all (no result section): nothing to tell
+// then. The same as comparing GivenValuesOfSheet with GivenValuesOfKey.
+bool HoldsGivenValuesOfKey(std::string_view sheet, uint16_t key);
+
 // The number of given-value lines of a key's text from GivenValuesOfKey.
 std::size_t CountOfGivenValues(std::string_view given_values);
 
@@ -32,21 +37,17 @@ class GivenValuesIndex {
  public:
   // The record must outlive the index.
   explicit GivenValuesIndex(const ClassRecord& record)
-      : record_(record), by_row_(record.size()), made_(record.size(), false) {}
+      : record_(record) {}
   // The id of the one student whose assignment `sheet` holds; empty when
   // none does, or more than one (two students of one key).
   std::string_view OwnerOf(std::string_view sheet);
-  // The given values of the student of the record's row `index` (made for
-  // him alone until the index is built).
-  const std::string& Of(std::size_t index);
 
  private:
   void Build();
 
   const ClassRecord& record_;
   bool built_ = false;
-  std::vector<std::string> by_row_;  // the given values of each row, where made
-  std::vector<bool> made_;
+  std::vector<std::string> by_row_;  // the given values of each row, once built
   std::map<std::string_view, std::vector<std::size_t>, std::less<>> rows_;  // rows by their given values
   std::vector<std::size_t> counts_;                             // the counts of given values among the variants
 };

@@ -1,6 +1,7 @@
 #include "class/grading_change.h"
 
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "class/class_stop.h"
@@ -37,19 +38,29 @@ void PutInPlace(const std::string& staged, const std::string& path) {
 void ForEachFile(const ClassFolder& folder, const ClassRecord& record, const std::string& grading,
                  bool forward, HostFolder root, const std::vector<bool>* staged = nullptr) {
   const std::string suffix = "." + grading + ".part";
+  // The feedback held open, its files renamed by their names in it; where it
+  // cannot be opened (a class graded before it had feedback), by their paths.
+  HostFolder feedback = kNoFolder;
+  const bool feedback_open = OpenFolder(folder.feedback(), &feedback) == 0;
+  const std::string feedback_prefix = feedback_open ? std::string() : folder.feedback() + "/";
   for (std::size_t i = 0; i < record.size(); ++i) {
     if (staged != nullptr && !(*staged)[i]) continue;
     const std::string id(record.row(i).id);
-    const std::string files[] = {folder.protocol(id), folder.feedback() + "/" + id + ".html",
-                                 folder.feedback() + "/" + id + ".txt"};
-    for (const std::string& file : files) {
+    const std::pair<HostFolder, std::string> files[] = {{kNoFolder, folder.protocol(id)},
+                                                        {feedback, feedback_prefix + id + ".html"},
+                                                        {feedback, feedback_prefix + id + ".txt"}};
+    for (const auto& [in, name] : files) {
+      const std::string path = in == kNoFolder ? name : folder.feedback() + "/" + name;
       if (forward) {
-        PutInPlace(file + suffix, file);
-      } else if (int error = RemoveFile(kNoFolder, file + suffix); error != 0 && !IsMissingFileError(error, file)) {
-        StopOnHostError(error, file + suffix, {kGradingJournalFile, kOpClose});
+        const int error = RenameInFolder(in, name + suffix, name);
+        if (error != 0 && !IsMissingFileError(error, path + suffix))
+          StopOnHostError(error, path, {kGradingJournalFile, kOpClose});
+      } else if (int error = RemoveFile(in, name + suffix); error != 0 && !IsMissingFileError(error, path)) {
+        StopOnHostError(error, path + suffix, {kGradingJournalFile, kOpClose});
       }
     }
   }
+  if (feedback_open) CloseFolder(feedback);
   for (const char* name : kTableNames) {
     if (forward)
       PutInPlace(folder.root() + "/" + name + suffix, folder.root() + "/" + name);

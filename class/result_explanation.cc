@@ -120,16 +120,24 @@ int PowerOfUnit(std::string_view key_unit, std::string_view* base) {
 // from one the checker accepts: the number is right in another unit.
 bool RightButForAFactor(const LineReading& key, CheckerReal value, int* power) {
   static const CheckerReal kThousand = CheckerFromInteger(1000);
+  // An accepted value lies within the tolerance (below 1/2) of the key's, so
+  // its sign is the key's and its power of two at most one apart: the
+  // checker's comparison is asked only of such.
+  static_assert(answer_tolerance.exponent < CheckerReal{0, 128, 0}.exponent, "a tolerance below 1/2");
+  const auto near_key = [&](const CheckerReal& v) {
+    const int apart = static_cast<int>(v.exponent) - static_cast<int>(key.value.exponent);
+    return v.sign == key.value.sign && apart >= -1 && apart <= 1;
+  };
   CheckerReal up = value;
   CheckerReal down = value;
   for (int k = 1; k <= 4; ++k) {
     const CheckerResult larger = Multiply(up, kThousand);
     const CheckerResult smaller = Divide(down, kThousand);
-    if (larger && values_accepted(key.value, *larger)) {
+    if (larger && near_key(*larger) && values_accepted(key.value, *larger)) {
       *power = 3 * k;
       return true;
     }
-    if (smaller && values_accepted(key.value, *smaller)) {
+    if (smaller && near_key(*smaller) && values_accepted(key.value, *smaller)) {
       *power = -3 * k;
       return true;
     }

@@ -139,11 +139,14 @@ inline constexpr int kErrorNotRegularFile = -2;
 inline constexpr int kErrorHardLink = -3;
 
 // Which file an open file is: equal for two names of one file (hard links),
-// different for two files. `links` is the file's number of names.
+// different for two files. `links` is the file's number of names, `length`
+// its length in bytes when it was looked at (a reader knows its end from it
+// without one more read).
 struct FileIdentity {
   std::uint64_t device = 0;
   std::uint64_t inode = 0;
   std::uint32_t links = 0;
+  std::int64_t length = 0;
   friend bool operator==(const FileIdentity& a, const FileIdentity& b) {
     return a.device == b.device && a.inode == b.inode;
   }
@@ -180,6 +183,9 @@ int RemoveFile(HostFolder folder, const std::string& name);
 // Makes the folder `name` in `folder`; one that exists already (as a folder,
 // not a link) is no error.
 int MakeFolder(HostFolder folder, const std::string& name);
+// What the entry `name` of `folder` is, as StatusOfPath tells of a path
+// (kNoFolder: `name` is a path).
+PathStatus StatusInFolder(HostFolder folder, const std::string& name);
 
 // One entry of a folder, a symbolic link not followed.
 struct FolderEntry {

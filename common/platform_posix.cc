@@ -229,13 +229,19 @@ bool IsDirectory(const std::string& path) {
   return ::stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
 }
 
-PathStatus StatusOfPath(const std::string& path) {
-  struct stat info;
-  if (::lstat(path.c_str(), &info) != 0) return {};
+namespace {
+PathStatus StatusOfInfo(const struct stat& info) {
   if (S_ISLNK(info.st_mode)) return {PathKind::kSymbolicLink, 0};
   if (S_ISDIR(info.st_mode)) return {PathKind::kFolder, 0};
   if (S_ISREG(info.st_mode)) return {PathKind::kRegular, static_cast<std::int64_t>(info.st_size)};
   return {PathKind::kOther, 0};
+}
+}  // namespace
+
+PathStatus StatusOfPath(const std::string& path) {
+  struct stat info;
+  if (::lstat(path.c_str(), &info) != 0) return {};
+  return StatusOfInfo(info);
 }
 
 namespace {
@@ -299,7 +305,7 @@ PathKind KindOfMode(mode_t mode) {
 
 FileIdentity IdentityOfStatus(const struct stat& info) {
   return {static_cast<std::uint64_t>(info.st_dev), static_cast<std::uint64_t>(info.st_ino),
-          static_cast<std::uint32_t>(info.st_nlink)};
+          static_cast<std::uint32_t>(info.st_nlink), static_cast<std::int64_t>(info.st_size)};
 }
 
 }  // namespace
@@ -360,6 +366,12 @@ int OpenRegularFileForReading(HostFolder folder, const std::string& name, HostFi
   if (identity != nullptr) *identity = IdentityOfStatus(info);
   *file = fd;
   return 0;
+}
+
+PathStatus StatusInFolder(HostFolder folder, const std::string& name) {
+  struct stat info;
+  if (StatusAt(folder, name, &info) != 0) return {};
+  return StatusOfInfo(info);
 }
 
 int CreateNewFile(HostFolder folder, const std::string& name, HostFile* file) {

@@ -135,6 +135,8 @@ int RefuseUnlessRegularFile(HostFile* file, FileIdentity* identity, bool one_nam
     identity->device = information.dwVolumeSerialNumber;
     identity->inode = (static_cast<std::uint64_t>(information.nFileIndexHigh) << 32) | information.nFileIndexLow;
     identity->links = information.nNumberOfLinks;
+    identity->length = static_cast<std::int64_t>((static_cast<std::uint64_t>(information.nFileSizeHigh) << 32) |
+                                                 information.nFileSizeLow);
   }
   return 0;
 }
@@ -440,6 +442,8 @@ int IdentityOfFile(HostFile file, FileIdentity* identity) {
   identity->device = information.dwVolumeSerialNumber;
   identity->inode = (static_cast<std::uint64_t>(information.nFileIndexHigh) << 32) | information.nFileIndexLow;
   identity->links = information.nNumberOfLinks;
+  identity->length = static_cast<std::int64_t>((static_cast<std::uint64_t>(information.nFileSizeHigh) << 32) |
+                                               information.nFileSizeLow);
   return 0;
 }
 
@@ -500,6 +504,10 @@ int CreateNewFile(HostFolder folder, const std::string& name, HostFile* file) {
   // CREATE_NEW fails on any name that is there, a link to nowhere included.
   return OpenWide(PathIn(folder, name), GENERIC_WRITE, CREATE_NEW, FILE_ATTRIBUTE_NORMAL | FILE_FLAG_OPEN_REPARSE_POINT,
                   file);
+}
+
+PathStatus StatusInFolder(HostFolder folder, const std::string& name) {
+  return StatusOfPath(folder == kNoFolder ? name : Utf8FromWide(PathIn(folder, name)));
 }
 
 int RenameInFolder(HostFolder folder, const std::string& from, const std::string& to) {

@@ -80,16 +80,22 @@ void TextReader::Fail(int error, uint16_t operation) const { StopOnFileFailure(e
 void TextReader::Open() {
   if (int error = OpenFileForReading(path_, &file_)) Fail(error, kOpOpen);
   begin_ = end_ = 0;
+  unread_ = -1;
 }
 
 int TextReader::TryOpen(bool refuse_link) {
   begin_ = end_ = 0;
+  unread_ = -1;
   return refuse_link ? OpenFileForReadingRefusingLink(path_, &file_) : OpenFileForReading(path_, &file_);
 }
 
 int TextReader::TryOpenRegular(HostFolder folder, const std::string& name, FileIdentity* identity) {
   begin_ = end_ = 0;
-  return OpenRegularFileForReading(folder, name, &file_, identity);
+  FileIdentity seen;
+  const int error = OpenRegularFileForReading(folder, name, &file_, &seen);
+  if (identity != nullptr) *identity = seen;
+  unread_ = error == 0 ? seen.length : -1;
+  return error;
 }
 
 bool TextReader::OpenBytes(std::string_view bytes) {
@@ -103,11 +109,17 @@ bool TextReader::OpenBytes(std::string_view bytes) {
 
 bool TextReader::Fill(uint16_t operation) {
   if (begin_ < end_) return true;
-  if (from_bytes_) return false;
+  if (from_bytes_ || unread_ == 0) return false;
   std::size_t got;
   if (int error = ReadFromFile(file_, buffer_.get(), kBufferSize, &got)) Fail(error, operation);
   begin_ = 0;
   end_ = got;
+  // A short read that takes the length it had when opened is its end: no
+  // read more to be told so. One that grew meanwhile is read on.
+  if (unread_ > 0) {
+    unread_ -= static_cast<std::int64_t>(got);
+    if (unread_ != 0 || got == kBufferSize) unread_ = -1;
+  }
   return got > 0;
 }
 

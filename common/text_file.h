@@ -81,6 +81,7 @@ class TextReader {
   std::size_t begin_ = 0;
   std::size_t end_ = 0;
   bool from_bytes_ = false;  // OpenBytes: the buffer holds the whole content
+  std::int64_t unread_ = -1;  // TryOpenRegular: what its length leaves to read; -1 not known
 };
 
 // A text file opened for writing. Output is buffered; a failed write stops the

@@ -136,9 +136,15 @@ TEST(ClassGradeFaults, EveryStopLeavesTheClassBeforeOrAfterTheGrading) {
         // Stopped before the grading was whole, or after its journal went.
         EXPECT_TRUE(graded == before || graded == after) << stopped.result.standard_error;
       } else {
-        // Stopped while the files took their places: each is the one before or after.
-        for (const auto& [path, bytes] : after)
-          EXPECT_TRUE(graded.at(path) == bytes || graded.at(path) == before.at(path)) << path;
+        // Stopped while the files took their places: each is the one before
+        // or after (a file that was not there before may not be there yet).
+        for (const auto& [path, bytes] : after) {
+          const auto now = graded.find(path);
+          const auto was = before.find(path);
+          EXPECT_TRUE(now == graded.end() ? was == before.end()
+                                          : now->second == bytes || (was != before.end() && now->second == was->second))
+              << path;
+        }
       }
       if (c.stop == Stop::kInterrupt) {
         EXPECT_FALSE(HasLeftOvers(left)) << stopped.result.exit_code << stopped.result.standard_error;
