@@ -163,6 +163,11 @@ void ClassGrading::Begin() {
   // double-click then reads UTF-8.
   const auto& g = words_->grades_columns;
   TableLine({g[0], g[1], g[2], g[3], g[4], g[5], g[6], g[7], g[8], g[9], g[10]}, format_, line_);
+  // The record's kept columns (email, the school's student number) behind
+  // the grading's own.
+  // (The web pages' access codes stay in the record: they are secrets.)
+  for (const std::string& heading : record_.kept_headings())
+    if (!IsAccessCodeHeading(heading)) AppendTableCell(heading);
   grades_.WriteLine(std::string(kByteOrderMark) + line_);
   const auto& r = words_->results_columns;
   TableLine({r[0], r[1], r[2], r[3], r[4], r[5], r[6], r[7]}, format_, line_);
@@ -366,7 +371,7 @@ StudentOutcome ClassGrading::GradeStudent(std::size_t index) {
   }
 
   FillRow(student, choice, grade, outcome);
-  WriteRows(outcome, choice.shown);
+  WriteRows(index, outcome, choice.shown);
   if (outcome.row.graded) WriteFeedbackOf(outcome.row, grade, choice);
   if (const std::string& other = sheet_of_other_[index]; !other.empty() && outcome.note.empty())
     outcome.note = folder_.sheet(student.id) + " holds " + other + "'s assignment, judged for " + other;
@@ -407,6 +412,12 @@ void ClassGrading::WriteFeedbackOf(const GradeRow& row, const StudentGrade& grad
   WriteFeedback(row, grade, status.empty() ? std::string(words_->judged) : status);
 }
 
+// One cell more behind the row in line_, as TableLine writes its cells.
+void ClassGrading::AppendTableCell(std::string_view cell) {
+  TableLine({cell}, format_, cell_);
+  line_.append(1, format_.separator).append(cell_);
+}
+
 // His feedback beside its places in feedback/, put in place with his protocol.
 void ClassGrading::WriteFeedback(const GradeRow& row, const StudentGrade& grade, const std::string& status) {
   StudentFeedback feedback{row.student.id, row.student.name, row.accepted, row.total, status, grade.results};
@@ -425,13 +436,15 @@ void ClassGrading::WriteFeedback(const GradeRow& row, const StudentGrade& grade,
   }
 }
 
-void ClassGrading::WriteRows(const StudentOutcome& outcome, const std::string& shown) {
+void ClassGrading::WriteRows(std::size_t index, const StudentOutcome& outcome, const std::string& shown) {
   const GradeRow& row = outcome.row;
   const Student& student = row.student;
   TableLine({student.id, student.name, std::to_string(static_cast<int>(student.variant)), std::to_string(row.accepted),
              std::to_string(row.total), NumberCell(row.percent, format_), row.mark, row.status, row.detail, row.wrong,
              row.graded ? std::string_view(shown) : std::string_view()},
             format_, line_);
+  for (std::size_t column = 0; column < record_.kept_headings().size(); ++column)
+    if (!IsAccessCodeHeading(record_.kept_headings()[column])) AppendTableCell(record_.kept(index, column));
   grades_.WriteLine(line_);
   WriteReportTableRow(table_, row, line_, *words_);
   if (row.graded) EndReportSection(sections_, row, *words_);

@@ -98,7 +98,8 @@ class ClassGrading {
   // His row of the tables from the sheet chosen and its grade (the choice's
   // note joins the grade's notes).
   void FillRow(const Student& student, const Choice& choice, StudentGrade& grade, StudentOutcome& outcome);
-  void WriteRows(const StudentOutcome& outcome, const std::string& shown);
+  void WriteRows(std::size_t index, const StudentOutcome& outcome, const std::string& shown);
+  void AppendTableCell(std::string_view cell);
   // His feedback, the walk's notes as its status.
   void WriteFeedbackOf(const GradeRow& row, const StudentGrade& grade, const Choice& choice);
   void WriteFeedback(const GradeRow& row, const StudentGrade& grade, const std::string& status);
@@ -129,6 +130,7 @@ class ClassGrading {
   StudentGrader grader_;
   std::vector<bool> staged_;  // by row: his protocol of this grading is made (a bit a student)
   std::string line_;   // a row, room kept from row to row
+  std::string cell_;   // a cell appended to line_, room kept
   std::string bytes_;  // a sheet, room kept from sheet to sheet
 };
 

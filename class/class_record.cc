@@ -22,30 +22,37 @@ std::string HeaderTitle(std::string_view text) {
   return LowerCaseText(std::string(TrimmedText(text, " \t")));
 }
 
-// The access codes of the web pages are a sixth column, which `zorbi-class
-// codes` adds; a record without it reads as before.
-bool IsRecordHeader(const std::vector<std::string>& cells, bool* codes) {
+// The five columns first; behind them the kept columns, whose headings
+// go into `headings` (empty headings a spreadsheet added at the end left out).
+bool IsRecordHeader(const std::vector<std::string>& cells, std::vector<std::string>& headings) {
   static const char* const kTitles[kCells] = {"id", "name", "password", "key", "variant"};
-  *codes = cells.size() == kCells + 1 && HeaderTitle(cells.back()) == "code";
-  if (cells.size() != kCells + (*codes ? 1 : 0)) return false;
+  if (cells.size() < kCells) return false;
   for (std::size_t i = 0; i < kCells; ++i)
     if (HeaderTitle(cells[i]) != kTitles[i]) return false;
+  std::size_t end = cells.size();
+  while (end > kCells && HeaderTitle(cells[end - 1]).empty()) --end;
+  for (std::size_t i = kCells; i < end; ++i) {
+    std::string_view heading = cells[i];
+    while (!heading.empty() && (heading.back() == ' ' || heading.back() == '\t')) heading.remove_suffix(1);
+    while (!heading.empty() && (heading.front() == ' ' || heading.front() == '\t')) heading.remove_prefix(1);
+    if (heading.empty()) return false;
+    headings.emplace_back(heading);
+  }
   return true;
 }
 
 // Why a row of the record does not read, or empty when it does; `student`
-// then holds it.
-std::string RowProblem(const std::vector<std::string>& cells, bool codes, Student& student) {
-  // A spreadsheet may add empty cells behind a row; a row made before the
-  // codes may lack its code.
-  const std::size_t used = kCells + (codes ? 1 : 0);
-  const bool only_empty_behind = std::all_of(cells.begin() + static_cast<long>(std::min(cells.size(), used)),
+// then holds it. `kept` cells may follow the five.
+std::string RowProblem(const std::vector<std::string>& cells, std::size_t kept, Student& student) {
+  // A spreadsheet may add empty cells behind a row.
+  const std::size_t width = kCells + kept;
+  const bool only_empty_behind = std::all_of(cells.begin() + static_cast<long>(std::min(cells.size(), width)),
                                              cells.end(), [](const std::string& cell) { return cell.empty(); });
-  if (cells.size() < kCells || !only_empty_behind) return "a row needs five cells";
+  if (cells.size() < kCells || !only_empty_behind)
+    return kept == 0 ? "a row needs five cells" : "a row has more cells than the header names";
   student.id = cells[0];
   student.name = cells[1];
   student.password = cells[2];
-  student.code = codes && cells.size() > kCells ? cells[kCells] : std::string();
   if (!KeyFromPassword(student)) return "the password forms no key";
   if (std::to_string(student.key) != cells[3]) return "the key is not the password's key";
   return {};
@@ -71,9 +78,10 @@ ClassFileError ReadWhole(HostFile file, const std::string& path, std::string& by
 StudentRow ClassRecord::row(std::size_t i) const {
   const Row& r = rows_[i];
   const std::string_view cells = cells_;
+  const std::size_t code = code_column();
   return {cells.substr(r.begin, r.name_begin - r.begin), cells.substr(r.name_begin, r.password_begin - r.name_begin),
-          cells.substr(r.password_begin, r.code_begin - r.password_begin), r.key, ProblemVariant(r.variant),
-          cells.substr(r.code_begin, r.end - r.code_begin)};
+          cells.substr(r.password_begin, r.end - r.password_begin), r.key, ProblemVariant(r.variant),
+          code == std::string_view::npos ? std::string_view() : kept(i, code)};
 }
 
 Student ClassRecord::student(std::size_t i) const {
@@ -82,49 +90,73 @@ Student ClassRecord::student(std::size_t i) const {
 }
 
 void ClassRecord::Add(const Student& student) {
+  AddRow(student.id, student.name, student.password, student.key, student.variant);
   // A class with codes gives a new student his at once.
-  const std::string code = has_codes_ && student.code.empty() ? NewAccessCode() : student.code;
-  AddRow(student.id, student.name, student.password, student.key, student.variant, code);
+  if (const std::size_t code = code_column(); code != std::string_view::npos)
+    kept_[(rows_.size() - 1) * headings_.size() + code] = KeepCell(student.code.empty() ? NewAccessCode() : student.code);
 }
 
 void ClassRecord::Add(std::string_view id, std::string_view name, std::string_view password, uint16_t key,
                       ProblemVariant variant) {
-  AddRow(id, name, password, key, variant, has_codes_ ? NewAccessCode() : std::string());
+  AddRow(id, name, password, key, variant);
+  if (const std::size_t code = code_column(); code != std::string_view::npos)
+    kept_[(rows_.size() - 1) * headings_.size() + code] = KeepCell(NewAccessCode());
 }
 
 int ClassRecord::GiveCodes() {
+  const std::size_t code = ColumnOf("code");
   int given = 0;
-  std::vector<Student> students;
   for (std::size_t i = 0; i < rows_.size(); ++i) {
-    students.push_back(student(i));
-    if (students.back().code.empty()) {
-      students.back().code = NewAccessCode();
-      ++given;
-    }
+    if (!kept(i, code).empty()) continue;
+    SetKept(i, "code", NewAccessCode());
+    ++given;
   }
-  if (given == 0 && has_codes_) return 0;
-  // The record made anew with the column, every row in it as read.
-  const char separator = separator_;
-  const bool found = found_;
-  *this = ClassRecord();
-  found_ = found;
-  separator_ = separator;
-  has_codes_ = true;
-  file_ = CsvLine({"id", "name", "password", "key", "variant", "code"}, separator_);
-  file_.append(kLineEnd);
-  for (const Student& s : students) {
-    file_ += CsvLine({s.id, s.name, s.password, std::to_string(s.key), std::to_string(static_cast<int>(s.variant)),
-                      s.code},
-                     separator_);
-    file_.append(kLineEnd);
-    AddRow(s.id, s.name, s.password, s.key, s.variant, s.code);
-  }
-  rows_read_ = rows_.size();
   return given;
 }
 
+bool IsAccessCodeHeading(std::string_view heading) { return HeaderTitle(heading) == "code"; }
+
+std::size_t ClassRecord::kept_column(std::string_view heading) const {
+  const std::string title = HeaderTitle(heading);
+  for (std::size_t i = 0; i < headings_.size(); ++i)
+    if (HeaderTitle(headings_[i]) == title) return i;
+  return std::string_view::npos;
+}
+
+ClassRecord::CellSpan ClassRecord::KeepCell(std::string_view text) {
+  CellSpan span{static_cast<std::uint32_t>(cells_.size()), 0};
+  cells_.append(text);
+  span.end = static_cast<std::uint32_t>(cells_.size());
+  return span;
+}
+
+std::size_t ClassRecord::ColumnOf(std::string_view heading) {
+  if (const std::size_t column = kept_column(heading); column != std::string_view::npos) return column;
+  // A new column: every row gains an empty cell in it.
+  const std::size_t width = headings_.size();
+  std::vector<CellSpan> wider;
+  wider.reserve(rows_.capacity() * (width + 1));
+  for (std::size_t r = 0; r < rows_.size(); ++r) {
+    wider.insert(wider.end(), kept_.begin() + static_cast<long>(r * width),
+                 kept_.begin() + static_cast<long>((r + 1) * width));
+    wider.push_back({});
+  }
+  kept_ = std::move(wider);
+  headings_.emplace_back(heading);
+  rewritten_ = true;
+  return width;
+}
+
+bool ClassRecord::SetKept(std::size_t row, std::string_view heading, std::string_view value) {
+  const std::size_t column = ColumnOf(heading);
+  if (kept(row, column) == value) return false;
+  kept_[row * headings_.size() + column] = KeepCell(value);
+  if (row < rows_read_) rewritten_ = true;
+  return true;
+}
+
 void ClassRecord::AddRow(std::string_view id, std::string_view name, std::string_view password, uint16_t key,
-                         ProblemVariant variant, std::string_view code) {
+                         ProblemVariant variant) {
   Row r{};
   r.begin = static_cast<std::uint32_t>(cells_.size());
   cells_.append(id);
@@ -132,12 +164,11 @@ void ClassRecord::AddRow(std::string_view id, std::string_view name, std::string
   cells_.append(name);
   r.password_begin = static_cast<std::uint32_t>(cells_.size());
   cells_.append(password);
-  r.code_begin = static_cast<std::uint32_t>(cells_.size());
-  cells_.append(code);
   r.end = static_cast<std::uint32_t>(cells_.size());
   r.key = key;
   r.variant = static_cast<std::uint8_t>(variant);
   rows_.push_back(r);
+  kept_.resize(kept_.size() + headings_.size());
 }
 
 // What reading and writing reach inside a record.
@@ -157,14 +188,14 @@ struct ClassRecordAccess {
     CsvReader reader(text, record.separator_);
     CsvRecord cells;
     if (!reader.Next(cells)) return {};
-    if (!IsRecordHeader(cells.fields, &record.has_codes_))
-      return refuse(cells.line, "the header is not id,name,password,key,variant");
+    if (!IsRecordHeader(cells.fields, record.headings_))
+      return refuse(cells.line, "the header is not id,name,password,key,variant (and named columns behind them)");
+    const std::size_t kept = record.headings_.size();
     Student student;
     while (reader.Next(cells)) {
       // A quote that never closes took the rest of the record into this row.
       const int quote_line = reader.unclosed_quote_line();
-      std::string problem =
-          quote_line != 0 ? "a quote never closes" : RowProblem(cells.fields, record.has_codes_, student);
+      std::string problem = quote_line != 0 ? "a quote never closes" : RowProblem(cells.fields, kept, student);
       if (!problem.empty()) {
         // The last row, without its line end: where a kill stopped an
         // earlier version that wrote the record in pieces. A row over more
@@ -177,7 +208,9 @@ struct ClassRecordAccess {
         }
         return refuse(quote_line != 0 ? quote_line : cells.line, problem);
       }
-      record.AddRow(student.id, student.name, student.password, student.key, student.variant, student.code);
+      record.AddRow(student.id, student.name, student.password, student.key, student.variant);
+      for (std::size_t i = 0; i < kept && kCells + i < cells.fields.size(); ++i)
+        record.kept_[(record.rows_.size() - 1) * kept + i] = record.KeepCell(cells.fields[kCells + i]);
     }
     if (reader.unclosed_quote_line() != 0 && record.torn_line_ == 0)
       return refuse(reader.unclosed_quote_line(), "a quote never closes");
@@ -185,6 +218,7 @@ struct ClassRecordAccess {
     record.file_.shrink_to_fit();
     record.cells_.shrink_to_fit();
     record.rows_.shrink_to_fit();
+    record.kept_.shrink_to_fit();
     return {};
   }
 
@@ -234,6 +268,10 @@ struct ClassRecordAccess {
     ClassRecord rest = record;
     rest.file_ = record.file_.substr(0, span.begin) + record.file_.substr(span.end);
     rest.rows_.erase(rest.rows_.begin() + static_cast<long>(row));
+    // The row's kept cells go with it, so that the rows behind keep theirs.
+    const std::size_t columns = rest.headings_.size();
+    rest.kept_.erase(rest.kept_.begin() + static_cast<long>(row * columns),
+                     rest.kept_.begin() + static_cast<long>((row + 1) * columns));
     --rest.rows_read_;
     return Bytes(rest);
   }
@@ -247,13 +285,40 @@ struct ClassRecordAccess {
     return bytes;
   }
 
+  // A row's five cells and its kept cells into `line`.
+  static void RowLine(const ClassRecord& record, std::size_t i, std::string& line) {
+    const StudentRow r = record.row(i);
+    line = CsvLine({r.id, r.name, r.password, std::to_string(r.key), std::to_string(static_cast<int>(r.variant))},
+                   record.separator_);
+    for (std::size_t column = 0; column < record.headings_.size(); ++column)
+      line.append(1, record.separator_).append(CsvLine({record.kept(i, column)}, record.separator_));
+    line.append(kLineEnd);
+  }
+
   static std::string Bytes(const ClassRecord& record) {
     std::string bytes;
+    std::string line;
     // Room for the record at once: each row's cells, its separators and
     // quotes, its key and variant and its line end.
     const std::size_t added = record.rows_.size() - record.rows_read_;
-    const std::size_t added_cells = added == 0 ? 0 : record.rows_.back().end - record.rows_[record.rows_read_].begin;
-    bytes.reserve(record.file_.size() + 64 + added_cells + 24 * added);
+    const std::size_t added_cells = added == 0 ? 0 : record.cells_.size() - record.rows_[record.rows_read_].begin;
+    const std::size_t kept_separators = record.headings_.size() * (record.rewritten_ ? record.rows_.size() : added);
+    if (record.rewritten_) {
+      // Written anew from the rows, in the separator the record had, with
+      // its BOM where it had one.
+      bytes.reserve(record.cells_.size() + 64 + 24 * record.rows_.size() + kept_separators);
+      if (WithoutByteOrderMark(record.file_).size() != record.file_.size()) bytes = record.file_.substr(0, 3);
+      bytes += CsvLine({"id", "name", "password", "key", "variant"}, record.separator_);
+      for (const std::string& heading : record.headings_)
+        bytes.append(1, record.separator_).append(CsvLine({heading}, record.separator_));
+      bytes.append(kLineEnd);
+      for (std::size_t i = 0; i < record.rows_.size(); ++i) {
+        RowLine(record, i, line);
+        bytes += line;
+      }
+      return bytes;
+    }
+    bytes.reserve(record.file_.size() + 64 + added_cells + 24 * added + kept_separators);
     bytes = record.file_;
     if (bytes.empty()) {
       bytes = CsvLine({"id", "name", "password", "key", "variant"}, record.separator_);
@@ -261,14 +326,9 @@ struct ClassRecordAccess {
     } else if (bytes.back() != '\n' && bytes.back() != '\r') {
       bytes.append(kLineEnd);
     }
-    std::string line;
     for (std::size_t i = record.rows_read_; i < record.rows_.size(); ++i) {
-      const StudentRow r = record.row(i);
-      const std::string key = std::to_string(r.key);
-      const std::string variant = std::to_string(static_cast<int>(r.variant));
-      bytes += record.has_codes_ ? CsvLine({r.id, r.name, r.password, key, variant, r.code}, record.separator_)
-                                 : CsvLine({r.id, r.name, r.password, key, variant}, record.separator_);
-      bytes.append(kLineEnd);
+      RowLine(record, i, line);
+      bytes += line;
     }
     return bytes;
   }

@@ -122,9 +122,14 @@ int RunExportCommand(const std::vector<std::string>& arguments) {
   constexpr std::size_t kOwnColumns = 5;
   const std::vector<CsvRecord> record = ReadTable(lock, folder.root(), kClassRecordName, kClassRecordFile);
   if (record.empty()) StopRefused(folder.record() + " lists no student");
+  // The web pages' access codes are secrets of the class: no export holds them.
   std::vector<std::string> kept_headings;
-  for (std::size_t i = kOwnColumns; i < record.front().fields.size(); ++i)
+  std::vector<std::size_t> kept_places;
+  for (std::size_t i = kOwnColumns; i < record.front().fields.size(); ++i) {
+    if (IsAccessCodeHeading(record.front().fields[i])) continue;
     kept_headings.push_back(record.front().fields[i]);
+    kept_places.push_back(i);
+  }
 
   // grades.csv by place: id, name, variant, accepted, total, percent, mark.
   std::map<std::string, std::vector<std::string>, std::less<>> grades;
@@ -140,7 +145,8 @@ int RunExportCommand(const std::vector<std::string>& arguments) {
   for (std::size_t i = 1; i < record.size(); ++i) {
     const std::vector<std::string>& row = record[i].fields;
     if (row.size() < kOwnColumns) continue;
-    ExportStudent student{row[0], row[1], {row.begin() + kOwnColumns, row.end()}, {}, {}};
+    ExportStudent student{row[0], row[1], {}, {}, {}};
+    for (std::size_t place : kept_places) student.kept.push_back(place < row.size() ? row[place] : std::string());
     if (const auto found = grades.find(student.id); found != grades.end() && !found->second[5].empty()) {
       // The grading wrote the percentage in its own format; ours has a point.
       student.percent = found->second[5];

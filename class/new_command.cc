@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <optional>
 #include <string_view>
+#include <utility>
 
 #include "class/class_file_error.h"
 #include "class/class_folder.h"
@@ -15,6 +16,7 @@
 #include "class/replaced_file.h"
 #include "class/roster.h"
 #include "class/roster_changes.h"
+#include "class/roster_file.h"
 #include "class/student_making.h"
 #include "class/student_plan.h"
 #include "class/student_withdrawal.h"
@@ -27,12 +29,15 @@ namespace zorbi {
 namespace {
 
 constexpr std::string_view kUsage =
-    "Usage: zorbi-class new ROSTER CLASSDIR [--templates DIR] [--allow-same-assignment]\n"
-    "                       [--avoid DIR...]\n"
+    "Usage: zorbi-class new ROSTER CLASSDIR [--templates DIR] [--encoding NAME]\n"
+    "                       [--allow-same-assignment] [--avoid DIR...]\n"
     "Makes every student's assignment from ROSTER in CLASSDIR.\n"
     "\n"
-    "ROSTER is a UTF-8 CSV with a header naming the columns name (required), id and\n"
-    "password (optional, any order), or a plain list of names, one a line.\n"
+    "ROSTER is a CSV with a header naming the columns name (or first and last\n"
+    "name; in English, Czech, Slovak or German), id, password and email (optional,\n"
+    "any order; other columns are kept), a plain list of names, one a line, or an\n"
+    ".xlsx or .ods workbook, whose first sheet is read. A CSV is read as UTF-8, or\n"
+    "in the Windows code page its bytes suggest (said in a note).\n"
     "A student without an id gets one made from his name; a student without a\n"
     "password gets a new one, so that no two students share an assignment.\n"
     "\n"
@@ -50,6 +55,8 @@ constexpr std::string_view kUsage =
     "  --templates DIR           read zorbi_z1.txt..zorbi_z3.txt from DIR (default:\n"
     "                            CLASSDIR/templates/ when it exists, else the\n"
     "                            installed samples)\n"
+    "  --encoding NAME           read a CSV roster as utf-8, windows-1250 or\n"
+    "                            windows-1252 instead of telling it from its bytes\n"
     "  --allow-same-assignment   let a given password through whose assignment\n"
     "                            another student has, with a warning\n"
     "  --avoid DIR...            give no new student an assignment that a class in\n"
@@ -63,6 +70,7 @@ struct NewOptions {
   std::string roster;
   std::string class_dir;
   std::string templates;
+  std::optional<TextEncoding> encoding;  // told from the roster's bytes when not given
   bool allow_same_assignment = false;
   std::vector<std::string> avoid;  // classes whose keys no new student gets
 };
@@ -88,6 +96,11 @@ std::optional<NewOptions> ParseNewOptions(const std::vector<std::string>& argume
       if (argument != "--avoid") options.avoid.push_back(argument.substr(8));
       while (i + 1 < arguments.size() && !arguments[i + 1].starts_with("-")) options.avoid.push_back(arguments[++i]);
       if (options.avoid.empty()) StopUsage("new", "--avoid needs a class folder");
+    } else if (argument == "--encoding" || argument.starts_with("--encoding=")) {
+      if (argument == "--encoding" && i + 1 == arguments.size()) StopUsage("new", "--encoding needs a name");
+      std::string name = argument == "--encoding" ? arguments[++i] : argument.substr(11);
+      options.encoding = TextEncodingNamed(name);
+      if (!options.encoding) StopUsage("new", "--encoding takes utf-8, windows-1250 or windows-1252, not " + name);
     } else if (argument.size() > 1 && argument[0] == '-') {
       StopUsage("new", "unknown option " + argument);
     } else {
@@ -104,9 +117,16 @@ std::optional<NewOptions> ParseNewOptions(const std::vector<std::string>& argume
 
 // ---- The steps of a run ----
 
-Roster ReadRoster(const std::string& path) {
+Roster ReadRoster(const std::string& path, std::optional<TextEncoding> encoding) {
   if (StatusOfPath(path).kind == PathKind::kMissing) StopRefused(path + ": no such roster file");
-  Roster roster = ParseRoster(ReadFileWhole(path, 16 << 20, kRosterFile, "roster"));
+  RosterFile file = ReadRosterFile(ReadFileWhole(path, 16 << 20, kRosterFile, "roster"), encoding);
+  if (!file.refusal.empty()) StopRefused(path + ": " + file.refusal);
+  for (const RosterProblem& note : file.notes) {
+    std::string where = path;
+    if (note.line > 0) where.append(":").append(std::to_string(note.line));
+    Tell("note: " + where + ": " + note.message);
+  }
+  Roster roster = std::move(file.roster);
   if (roster.problems.empty() && roster.entries.empty()) StopRefused(path + ": the roster names no student");
   if (!roster.problems.empty()) {
     for (const RosterProblem& problem : roster.problems)
@@ -114,6 +134,49 @@ Roster ReadRoster(const std::string& path) {
     StopRefused("nothing was written; correct the roster and run again");
   }
   return roster;
+}
+
+// A column of the roster kept in the record, under its heading there.
+struct KeptColumn {
+  std::string heading;
+  std::size_t in_roster = kEmail;  // among the roster's kept headings
+  static constexpr std::size_t kEmail = static_cast<std::size_t>(-1);
+};
+
+std::string SmallAsciiTrimmed(std::string_view text) {
+  while (!text.empty() && (text.back() == ' ' || text.back() == '\t')) text.remove_suffix(1);
+  while (!text.empty() && (text.front() == ' ' || text.front() == '\t')) text.remove_prefix(1);
+  std::string small(text);
+  for (char& c : small)
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+  return small;
+}
+
+// The roster's kept columns as the record names them: "email" where the
+// roster has emails, then the others in the roster's order. A heading that
+// the record has for a column of its own (the five, the web pages' access
+// code) or that a column before it has is left out, with a note.
+std::vector<KeptColumn> KeptColumnsOf(const Roster& roster, const std::string& roster_name) {
+  std::vector<KeptColumn> kept;
+  if (roster.email_column) kept.push_back({"email"});
+  std::vector<std::string> taken = {"id", "name", "password", "key", "variant", "code", "email"};
+  constexpr long kRecordOwn = 7;
+  for (std::size_t i = 0; i < roster.kept_headings.size(); ++i) {
+    std::string small = SmallAsciiTrimmed(roster.kept_headings[i]);
+    if (auto at = std::find(taken.begin(), taken.end(), small); at != taken.end()) {
+      Tell("note: " + roster_name + ": the column \"" + std::string(roster.kept_headings[i]) + "\" is not kept, " +
+           (at - taken.begin() < kRecordOwn ? "the class record has a column of that name"
+                                            : "a column before it has that name"));
+      continue;
+    }
+    taken.push_back(std::move(small));
+    kept.push_back({std::string(roster.kept_headings[i]), i});
+  }
+  return kept;
+}
+
+std::string_view KeptCell(const Roster& roster, const PlannedStudent& planned, const KeptColumn& column) {
+  return column.in_roster == KeptColumn::kEmail ? planned.entry->email : roster.kept(*planned.entry)[column.in_roster];
 }
 
 // The plan, its warnings and notes told; a plan with problems refuses the
@@ -282,12 +345,30 @@ Planned PlanIntoRecord(const NewOptions& options, const Roster& roster, const Cl
   for (const std::string& warning : RosterChangeWarnings(plan, record, options.roster, folder.root())) Tell(warning);
   const auto unfinished_count = static_cast<std::size_t>(std::count(unfinished.begin(), unfinished.end(), true));
   CheckBeforeWriting(folder, plan, templates, unfinished_count);
+  const std::vector<KeptColumn> kept = KeptColumnsOf(roster, options.roster);
   std::size_t cell_bytes = 0;
-  for (const PlannedStudent& planned : plan.students)
+  for (const PlannedStudent& planned : plan.students) {
     if (planned.is_new()) cell_bytes += planned.id.size() + planned.name().size() + planned.password.size();
+    for (const KeptColumn& column : kept) cell_bytes += KeptCell(roster, planned, column).size();
+  }
   record.Reserve(plan.new_students, cell_bytes);
-  for (const PlannedStudent& planned : plan.students)
-    if (planned.is_new()) record.Add(planned.id, planned.name(), planned.password, planned.key, planned.variant);
+  // The kept columns follow the roster in every run; the other cells of a
+  // student in the record never change.
+  std::size_t updated = 0;
+  for (const PlannedStudent& planned : plan.students) {
+    std::size_t row = planned.in_record;
+    if (planned.is_new()) {
+      row = record.size();
+      record.Add(planned.id, planned.name(), planned.password, planned.key, planned.variant);
+    }
+    bool changed = false;
+    for (const KeptColumn& column : kept)
+      changed = record.SetKept(row, column.heading, KeptCell(roster, planned, column)) || changed;
+    if (changed && !planned.is_new()) ++updated;
+  }
+  if (updated > 0)
+    Tell("note: " + folder.record() + ": the kept columns of " + std::to_string(updated) +
+         (updated == 1 ? " student" : " students") + " taken anew from the roster");
   return {plan.students.size(), plan.new_students};
 }
 
@@ -306,7 +387,7 @@ std::string MadeSummary(const ClassFolder& folder, const Planned& planned, const
 int RunNewCommand(const std::vector<std::string>& arguments) {
   const std::optional<NewOptions> options = ParseNewOptions(arguments);
   if (!options) return 0;
-  Roster roster = ReadRoster(options->roster);
+  Roster roster = ReadRoster(options->roster, options->encoding);
   // From here on an interrupt ends the run at a safe point, never inside a file.
   DeferInterrupts();
   const ClassFolder folder(options->class_dir);
@@ -344,7 +425,7 @@ int RunNewCommand(const std::vector<std::string>& arguments) {
   // makes them.
   MakeClassFolders(folder, lock);
   RemoveLeftOverReplacements(lock.folder());
-  if (record.added() > 0 || record.torn_line() != 0) {
+  if (record.added() > 0 || record.torn_line() != 0 || record.rewritten()) {
     if (ClassFileError failure = WriteClassRecord(folder, lock, record)) StopWithClassFileError(failure);
   }
 

@@ -21,6 +21,10 @@ export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}
 status=0
 for corpus in fuzz/corpus/*/; do
   target=$(basename "$corpus")
+  if [[ ! -x $build_dir/fuzz/$target ]]; then
+    echo "== $target: not in this build (it lacks the target's libraries)"
+    continue
+  fi
   scratch=$(mktemp -d)
   corpus=$PWD/$corpus
   echo "== $target: ${seconds}s"

@@ -167,6 +167,10 @@ linux_archive() {  # linux_archive PLATFORM
   cp packaging/copyright "$stage/$name/share/doc/zorbi/copyright"
   libraries="libc.a libstdc++.a libgcc.a"
   [[ $platform == arm64 ]] && libraries+=" libmpfr.a libgmp.a"
+  # zorbi-class's workbook reading, where the build found its libraries.
+  if [[ $(cache_value "static-$platform" ZORBI_READS_SPREADSHEETS) == ON ]]; then
+    libraries+=" libminizip.a libexpat.a libz.a"
+  fi
   # The MIME library of serve's uploads, where the build found it.
   grep -q '^ZORBI_MIMETIC_LIBRARY:FILEPATH=/' "$WORK/static-$platform/CMakeCache.txt" && libraries+=" libmimetic.a"
   # OpenSSL, for serve's HTTPS, where the build found its static libraries.

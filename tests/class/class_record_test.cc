@@ -35,6 +35,7 @@ TEST(ClassRecord, ReadsWhatWasLeftInItAndWritesItBackWhole) {
   };
   const std::string spreadsheet = "\xEF\xBB\xBF" "Id;Name;Password;Key;Variant\r\n" +
                                   Row("jana", "Jana", "heslo1", ';') + ";;\r\n";
+  const std::string kept = "id,name,password,key,variant,email,Třída\r\n";
   const Case kCases[] = {
       {"whole", kHeader + jana + "\r\n" + petr + "\r\n", 2, 0, nullptr,
        kHeader + jana + "\r\n" + petr + "\r\n" + oto + "\r\n"},
@@ -46,6 +47,10 @@ TEST(ClassRecord, ReadsWhatWasLeftInItAndWritesItBackWhole) {
        ":2: a row needs five cells", {}},
       {"as a spreadsheet saved it", spreadsheet, 1, 0, nullptr, spreadsheet + Row("oto", "Oto", "heslo3", ';') + "\r\n"},
       {"none yet", "", 0, 0, nullptr, kHeader + oto + "\r\n"},
+      {"kept columns behind the five, a row short of them", kept + jana + ",j@example.org,3A\r\n" + petr + "\r\n", 2,
+       0, nullptr, kept + jana + ",j@example.org,3A\r\n" + petr + "\r\n" + oto + ",,\r\n"},
+      {"a row with more cells than the header names", kept + jana + ",j@example.org,3A,x\r\n", 0, 0,
+       ":2: a row has more cells than the header names", {}},
   };
   for (const Case& c : kCases) {
     SCOPED_TRACE(c.name);
