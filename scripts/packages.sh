@@ -11,7 +11,9 @@ packages=(cmake ninja-build g++ libgtest-dev libgmock-dev
 command -v dpkg >/dev/null || exit 0
 missing=()
 for package in "${packages[@]}"; do
-  dpkg -s "$package" >/dev/null 2>&1 || missing+=("$package")
+  # The host's copy where another architecture's is installed too.
+  dpkg -s "$package" >/dev/null 2>&1 || dpkg -s "$package:$(dpkg --print-architecture)" >/dev/null 2>&1 ||
+    missing+=("$package")
 done
 ((${#missing[@]})) || exit 0
 if [ "$(id -u)" != 0 ] || ! command -v apt-get >/dev/null; then
