@@ -4,8 +4,6 @@
 // whole, as it makes it; an interrupt leaves no file of its own behind; and
 // the next run finds the class in one of the two and grades it whole.
 #include <gtest/gtest.h>
-#include <signal.h>
-#include <unistd.h>
 
 #include <filesystem>
 #include <map>
@@ -15,6 +13,7 @@
 #include "tests/checker/checker_fixtures.h"
 #include "tests/class/class_fixtures.h"
 #include "tests/fault_injection/fault_tracer.h"
+#include "tests/proof/class_run_stops.h"
 #include "tests/support/test_support.h"
 
 namespace zorbi::testing {
@@ -66,18 +65,6 @@ bool HasLeftOvers(const std::map<std::string, std::string>& folder) {
   return false;
 }
 
-// The process of the traced run, found by its folder.
-pid_t RunIn(const TempDir& root) {
-  for (const auto& entry : std::filesystem::directory_iterator("/proc")) {
-    std::error_code error;
-    const std::filesystem::path cwd = std::filesystem::read_symlink(entry.path() / "cwd", error);
-    if (!error && cwd == root.path()) return static_cast<pid_t>(std::stol(entry.path().filename().string()));
-  }
-  return 0;
-}
-
-enum class Stop { kFailure, kKill, kInterrupt };
-
 TEST(ClassGradeFaults, EveryStopLeavesTheClassBeforeOrAfterTheGrading) {
   if (const auto reason = FaultTracerUnavailable()) GTEST_SKIP() << *reason;
   TempDir prepared;
@@ -97,26 +84,12 @@ TEST(ClassGradeFaults, EveryStopLeavesTheClassBeforeOrAfterTheGrading) {
   }
   ASSERT_GT(operations, 20);
   ASSERT_NE(before, after);
-  struct Case {
-    const char* name;
-    Stop stop;
-  };
-  const Case kCases[] = {{"failure", Stop::kFailure}, {"kill", Stop::kKill}, {"interrupt", Stop::kInterrupt}};
-  for (const Case& c : kCases) {
+  for (const StopCase& c : kStopCases) {
     for (long at = 1; at <= operations; ++at) {
       SCOPED_TRACE(std::string(c.name) + " at operation " + std::to_string(at));
       TempDir root;
       CopyClass(prepared, root);
-      RunOptions options;
-      options.working_directory = root.path();
-      TracerPause pause;
-      pause.at = at;
-      pause.while_held = [&] {
-        if (c.stop == Stop::kFailure) return;
-        if (const pid_t pid = RunIn(root)) ::kill(pid, c.stop == Stop::kKill ? SIGKILL : SIGINT);
-      };
-      const TracedRun stopped =
-          RunTraced(kClassToolPath, kGradeArguments, options, c.stop == Stop::kFailure ? at : 0, pause);
+      const TracedRun stopped = RunClassStopped(root, kGradeArguments, c.stop, at);
       const std::map<std::string, std::string> left = SnapshotFolder(root / "class");
       const std::map<std::string, std::string> graded = InPlace(left);
       const bool whole_journal = FileExists(root / "class/grading.journal") &&

@@ -3,8 +3,6 @@
 // the next run makes the class whole, every file as a run that never
 // stopped writes it and each archive entry once.
 #include <gtest/gtest.h>
-#include <signal.h>
-#include <unistd.h>
 
 #include <filesystem>
 #include <map>
@@ -13,6 +11,7 @@
 
 #include "tests/class/class_fixtures.h"
 #include "tests/fault_injection/fault_tracer.h"
+#include "tests/proof/class_run_stops.h"
 #include "tests/support/test_support.h"
 
 namespace zorbi::testing {
@@ -40,23 +39,11 @@ void SetUpClass(const TempDir& root, const Scenario& scenario) {
   WriteFileBytes(root / "roster.csv", scenario.second);
 }
 
-// The process of the traced run, found by its folder.
-pid_t RunIn(const TempDir& root) {
-  for (const auto& entry : std::filesystem::directory_iterator("/proc")) {
-    std::error_code error;
-    const std::filesystem::path cwd = std::filesystem::read_symlink(entry.path() / "cwd", error);
-    if (!error && cwd == root.path()) return static_cast<pid_t>(std::stol(entry.path().filename().string()));
-  }
-  return 0;
-}
-
 bool HasLeftOvers(const std::map<std::string, std::string>& folder) {
   for (const auto& [path, bytes] : folder)
     if (path.ends_with(".new")) return true;
   return false;
 }
-
-enum class Stop { kFailure, kKill, kInterrupt };
 
 void EveryStopIsMadeWholeByTheNextRun(const Scenario& scenario) {
   SCOPED_TRACE(scenario.name);
@@ -73,26 +60,12 @@ void EveryStopIsMadeWholeByTheNextRun(const Scenario& scenario) {
     whole = SnapshotFolder(root / "class");
   }
   ASSERT_GT(operations, 20);
-  struct Case {
-    const char* name;
-    Stop stop;
-  };
-  const Case kCases[] = {{"failure", Stop::kFailure}, {"kill", Stop::kKill}, {"interrupt", Stop::kInterrupt}};
-  for (const Case& c : kCases) {
+  for (const StopCase& c : kStopCases) {
     for (long at = 1; at <= operations; ++at) {
       SCOPED_TRACE(std::string(c.name) + " at operation " + std::to_string(at));
       TempDir root;
       SetUpClass(root, scenario);
-      RunOptions options;
-      options.working_directory = root.path();
-      TracerPause pause;
-      pause.at = at;
-      pause.while_held = [&] {
-        if (c.stop == Stop::kFailure) return;
-        if (const pid_t pid = RunIn(root)) ::kill(pid, c.stop == Stop::kKill ? SIGKILL : SIGINT);
-      };
-      const TracedRun stopped =
-          RunTraced(kClassToolPath, scenario.arguments, options, c.stop == Stop::kFailure ? at : 0, pause);
+      const TracedRun stopped = RunClassStopped(root, scenario.arguments, c.stop, at);
       if (c.stop == Stop::kInterrupt) {
         EXPECT_FALSE(HasLeftOvers(SnapshotFolder(root / "class")))
             << stopped.result.exit_code << stopped.result.standard_error << Describe(stopped.operations.back());

@@ -3,8 +3,6 @@
 // the class is whole before or after the withdrawal, never between, and the
 // next remove finishes it, every file as a run that never stopped leaves it.
 #include <gtest/gtest.h>
-#include <signal.h>
-#include <unistd.h>
 
 #include <filesystem>
 #include <map>
@@ -13,6 +11,7 @@
 
 #include "tests/class/class_fixtures.h"
 #include "tests/fault_injection/fault_tracer.h"
+#include "tests/proof/class_run_stops.h"
 #include "tests/support/test_support.h"
 
 namespace zorbi::testing {
@@ -43,16 +42,6 @@ void SetUpClass(const TempDir& root) {
   std::filesystem::copy(made / "class", root / "class", std::filesystem::copy_options::recursive);
 }
 
-// The process of the traced run, found by its folder.
-pid_t RunIn(const TempDir& root) {
-  for (const auto& entry : std::filesystem::directory_iterator("/proc")) {
-    std::error_code error;
-    const std::filesystem::path cwd = std::filesystem::read_symlink(entry.path() / "cwd", error);
-    if (!error && cwd == root.path()) return static_cast<pid_t>(std::stol(entry.path().filename().string()));
-  }
-  return 0;
-}
-
 // The files of a snapshot, its folders left out.
 std::map<std::string, std::string> FilesOf(const std::map<std::string, std::string>& folder) {
   std::map<std::string, std::string> files;
@@ -78,8 +67,6 @@ bool IsWhole(const std::map<std::string, std::string>& folder, const std::map<st
   return moved == FilesOf(after);
 }
 
-enum class Stop { kFailure, kKill, kInterrupt };
-
 TEST(ClassRemoveFaults, EveryStopLeavesTheClassWholeAndTheNextRemoveFinishesIt) {
   if (const auto reason = FaultTracerUnavailable()) GTEST_SKIP() << *reason;
   std::map<std::string, std::string> before;
@@ -97,26 +84,12 @@ TEST(ClassRemoveFaults, EveryStopLeavesTheClassWholeAndTheNextRemoveFinishesIt) 
     after = SnapshotFolder(root / "class");
   }
   ASSERT_GT(operations, 10);
-  struct Case {
-    const char* name;
-    Stop stop;
-  };
-  const Case kCases[] = {{"failure", Stop::kFailure}, {"kill", Stop::kKill}, {"interrupt", Stop::kInterrupt}};
-  for (const Case& c : kCases) {
+  for (const StopCase& c : kStopCases) {
     for (long at = 1; at <= operations; ++at) {
       SCOPED_TRACE(std::string(c.name) + " at operation " + std::to_string(at));
       TempDir root;
       SetUpClass(root);
-      RunOptions options;
-      options.working_directory = root.path();
-      TracerPause pause;
-      pause.at = at;
-      pause.while_held = [&] {
-        if (c.stop == Stop::kFailure) return;
-        if (const pid_t pid = RunIn(root)) ::kill(pid, c.stop == Stop::kKill ? SIGKILL : SIGINT);
-      };
-      const TracedRun stopped =
-          RunTraced(kClassToolPath, kRemoveArguments, options, c.stop == Stop::kFailure ? at : 0, pause);
+      const TracedRun stopped = RunClassStopped(root, kRemoveArguments, c.stop, at);
       const std::map<std::string, std::string> left = SnapshotFolder(root / "class");
       // A kill may leave a file beside its place, which the next run removes.
       if (c.stop != Stop::kKill) {
