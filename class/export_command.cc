@@ -92,6 +92,73 @@ std::vector<CsvRecord> ReadTable(const ClassLock& lock, const std::string& root,
   return ParseCsv(text, GuessCsvSeparator(text)).records;
 }
 
+// The record's columns behind its own five are those kept from the roster;
+// the web pages' access codes among them are secrets of the class, which no
+// export holds.
+constexpr std::size_t kOwnColumns = 5;
+
+struct KeptColumns {
+  std::vector<std::string> headings;
+  std::vector<std::size_t> places;  // in the record's rows
+};
+
+KeptColumns KeptColumnsOf(const std::vector<CsvRecord>& record) {
+  KeptColumns kept;
+  for (std::size_t i = kOwnColumns; i < record.front().fields.size(); ++i) {
+    if (IsAccessCodeHeading(record.front().fields[i])) continue;
+    kept.headings.push_back(record.front().fields[i]);
+    kept.places.push_back(i);
+  }
+  return kept;
+}
+
+using GradesById = std::map<std::string, std::vector<std::string>, std::less<>>;
+
+// grades.csv by place: id, name, variant, accepted, total, percent, mark.
+GradesById ReadGrades(const ClassLock& lock, const ClassFolder& folder) {
+  const std::vector<CsvRecord> table = ReadTable(lock, folder.root(), "grades.csv", kGradesFile);
+  // An earlier version's table has no percent and no mark.
+  constexpr std::size_t kGradesColumns = 11;
+  if (table.empty() || table.front().fields.size() < kGradesColumns)
+    StopRefused(folder.grades() + " was written by an earlier version; grade the class again first");
+  GradesById grades;
+  for (std::size_t i = 1; i < table.size(); ++i)
+    if (table[i].fields.size() >= 7) grades[table[i].fields[0]] = table[i].fields;
+  return grades;
+}
+
+std::vector<ExportStudent> StudentsOf(const std::vector<CsvRecord>& record, const KeptColumns& kept,
+                                      const GradesById& grades) {
+  std::vector<ExportStudent> students;
+  for (std::size_t i = 1; i < record.size(); ++i) {
+    const std::vector<std::string>& row = record[i].fields;
+    if (row.size() < kOwnColumns) continue;
+    ExportStudent student{row[0], row[1], {}, {}, {}};
+    for (std::size_t place : kept.places) student.kept.push_back(place < row.size() ? row[place] : std::string());
+    if (const auto found = grades.find(student.id); found != grades.end() && !found->second[5].empty()) {
+      // The grading wrote the percentage in its own format; ours has a point.
+      student.percent = found->second[5];
+      for (char& c : student.percent)
+        if (c == ',') c = '.';
+      student.mark = found->second[6];
+    }
+    students.push_back(std::move(student));
+  }
+  return students;
+}
+
+// The export file, written beside its place and renamed in.
+void WriteExportFile(const std::string& out, const std::string& bytes) {
+  const std::size_t slash = out.find_last_of("/\\");
+  const std::string out_folder = slash == std::string::npos ? "." : out.substr(0, slash + 1);
+  const std::string out_name = slash == std::string::npos ? out : out.substr(slash + 1);
+  HostFolder target = kNoFolder;
+  if (int error = OpenFolder(out_folder, &target)) StopOnHostError(error, out, {kExportFile, kOpOpen});
+  const ReplaceOutcome outcome = ReplaceFileIn(target, out_name, bytes, /*store_on_disk=*/true);
+  CloseFolder(target);
+  if (outcome.error != 0) StopOnHostError(outcome.error, out, {kExportFile, outcome.operation});
+}
+
 }  // namespace
 
 int RunExportCommand(const std::vector<std::string>& arguments) {
@@ -118,58 +185,16 @@ int RunExportCommand(const std::vector<std::string>& arguments) {
   if (!MarkScale::FromText(settings.Get("scale"), &scale, &why))
     StopRefused(folder.root() + "/" + kClassSettingsName + ": scale: " + why);
 
-  // The record's columns behind its own five are those kept from the roster.
-  constexpr std::size_t kOwnColumns = 5;
   const std::vector<CsvRecord> record = ReadTable(lock, folder.root(), kClassRecordName, kClassRecordFile);
   if (record.empty()) StopRefused(folder.record() + " lists no student");
-  // The web pages' access codes are secrets of the class: no export holds them.
-  std::vector<std::string> kept_headings;
-  std::vector<std::size_t> kept_places;
-  for (std::size_t i = kOwnColumns; i < record.front().fields.size(); ++i) {
-    if (IsAccessCodeHeading(record.front().fields[i])) continue;
-    kept_headings.push_back(record.front().fields[i]);
-    kept_places.push_back(i);
-  }
-
-  // grades.csv by place: id, name, variant, accepted, total, percent, mark.
-  std::map<std::string, std::vector<std::string>, std::less<>> grades;
-  const std::vector<CsvRecord> grades_table = ReadTable(lock, folder.root(), "grades.csv", kGradesFile);
-  // An earlier version's table has no percent and no mark.
-  constexpr std::size_t kGradesColumns = 11;
-  if (grades_table.empty() || grades_table.front().fields.size() < kGradesColumns)
-    StopRefused(folder.grades() + " was written by an earlier version; grade the class again first");
-  for (std::size_t i = 1; i < grades_table.size(); ++i)
-    if (grades_table[i].fields.size() >= 7) grades[grades_table[i].fields[0]] = grades_table[i].fields;
-
-  std::vector<ExportStudent> students;
-  for (std::size_t i = 1; i < record.size(); ++i) {
-    const std::vector<std::string>& row = record[i].fields;
-    if (row.size() < kOwnColumns) continue;
-    ExportStudent student{row[0], row[1], {}, {}, {}};
-    for (std::size_t place : kept_places) student.kept.push_back(place < row.size() ? row[place] : std::string());
-    if (const auto found = grades.find(student.id); found != grades.end() && !found->second[5].empty()) {
-      // The grading wrote the percentage in its own format; ours has a point.
-      student.percent = found->second[5];
-      for (char& c : student.percent)
-        if (c == ',') c = '.';
-      student.mark = found->second[6];
-    }
-    students.push_back(std::move(student));
-  }
+  const KeptColumns kept = KeptColumnsOf(record);
+  const std::vector<ExportStudent> students = StudentsOf(record, kept, ReadGrades(lock, folder));
 
   const std::string out = options.out.empty() ? folder.root() + "/export-" + options.format + ".csv" : options.out;
-  const std::size_t slash = out.find_last_of("/\\");
-  const std::string out_folder = slash == std::string::npos ? "." : out.substr(0, slash + 1);
-  const std::string out_name = slash == std::string::npos ? out : out.substr(slash + 1);
   const std::string title = folder.root().substr(folder.root().find_last_of("/\\") + 1);
-  const ExportTable table = MakeExport(format, kept_headings, students, !scale.empty(),
-                                       title.empty() ? "zorbi" : title, csv);
-
-  HostFolder target = kNoFolder;
-  if (int error = OpenFolder(out_folder, &target)) StopOnHostError(error, out, {kExportFile, kOpOpen});
-  const ReplaceOutcome outcome = ReplaceFileIn(target, out_name, table.bytes, /*store_on_disk=*/true);
-  CloseFolder(target);
-  if (outcome.error != 0) StopOnHostError(outcome.error, out, {kExportFile, outcome.operation});
+  const ExportTable table =
+      MakeExport(format, kept.headings, students, !scale.empty(), title.empty() ? "zorbi" : title, csv);
+  WriteExportFile(out, table.bytes);
   for (const std::string& missing : table.missing) Tell("left out: " + missing);
   WriteOutput("zorbi-class: " + std::to_string(students.size() - table.missing.size()) + " of " +
               std::to_string(students.size()) + " students exported; " + out + "\n");
