@@ -17,8 +17,8 @@ SHOTS = sys.argv[3] if len(sys.argv) > 3 else None
 try:
     from selenium import webdriver
     from selenium.webdriver.chrome.service import Service
+    from selenium.common.exceptions import WebDriverException
     from selenium.webdriver.common.by import By
-    from selenium.webdriver.support import expected_conditions
     from selenium.webdriver.support.ui import WebDriverWait
 except ImportError:
     print("skipped: python3-selenium is not installed (.ci/class installs it)")
@@ -66,7 +66,18 @@ class BrowserStory(unittest.TestCase):
     def click_and_wait(self, button):
         """Clicks a form's button and waits for the page that answers it."""
         button.click()
-        WebDriverWait(self.browser, 30).until(expected_conditions.staleness_of(button))
+
+        def gone(_):
+            # The old page's button is gone once the answer has replaced the
+            # page. Caught while the page is being replaced, the driver may
+            # say so in another way than as a stale element.
+            try:
+                button.is_enabled()
+                return False
+            except WebDriverException:
+                return True
+
+        WebDriverWait(self.browser, 30).until(gone)
 
     def test_a_student_visit_and_the_teachers_table(self):
         b = self.browser
