@@ -26,33 +26,11 @@ import tempfile
 import time
 import urllib.parse
 
-MARKER = "+" * 13
+# The class's files read as the tests of serve read them.
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "tests", "web"))
+from web_support import key_answers, kept_sheets  # noqa: E402
+
 WRONG = "9.99E+0099"
-
-
-def key_answers(folder, id):
-    with open(os.path.join(folder, "students", id, "zorbi_u.dat"), encoding="latin-1", newline="") as f:
-        lines = f.read().split("\r\n")
-    start = next(i for i, line in enumerate(lines) if MARKER in line)
-    answers = []
-    for line in lines[start + 1:]:
-        if MARKER in line:
-            break
-        if "=" in line:
-            answers.append(line.split("=", 1)[1].split()[0])
-    return answers
-
-
-def kept_sheets(folder, id):
-    """The paths of a student's kept sheets, the first first (returned/<id>/0001.txt ...,
-    or returned/<id>.txt, <id>.2.txt ... in the earlier layout)."""
-    returned = os.path.join(folder, "returned")
-    own = os.path.join(returned, id)
-    if os.path.isdir(own):
-        return [os.path.join(own, n) for n in sorted(os.listdir(own)) if re.fullmatch(r"\d{4,6}\.txt", n)]
-    names = [n for n in os.listdir(returned) if n == id + ".txt" or re.fullmatch(re.escape(id) + r"\.\d+\.txt", n)]
-    names.sort(key=lambda n: int(n.split(".")[-2]) if n.count(".") > 1 else 1)
-    return [os.path.join(returned, n) for n in names]
 
 
 def peak_memory_kib(pid):

@@ -77,21 +77,25 @@ class ServedClass:
 
     def key_answers(self, id):
         """The numbers of the student's key, in the order of its result lines."""
-        with open(os.path.join(self.folder, "students", id, "zorbi_u.dat"), encoding="latin-1", newline="") as f:
-            lines = f.read().split("\r\n")
-        start = next(i for i, line in enumerate(lines) if MARKER in line)
-        answers = []
-        for line in lines[start + 1:]:
-            if MARKER in line:
-                break
-            if "=" in line:
-                answers.append(line.split("=", 1)[1].split()[0])
-        return answers
+        return key_answers(self.folder, id)
 
     def kept_sheets(self, id):
         """The paths of the student's kept sheets, the first first: returned/<id>/0001.txt ...,
         or returned/<id>.txt, <id>.2.txt ... in a class of the earlier layout."""
         return kept_sheets(self.folder, id)
+
+
+def key_answers(folder, id):
+    with open(os.path.join(folder, "students", id, "zorbi_u.dat"), encoding="latin-1", newline="") as f:
+        lines = f.read().split("\r\n")
+    start = next(i for i, line in enumerate(lines) if MARKER in line)
+    answers = []
+    for line in lines[start + 1:]:
+        if MARKER in line:
+            break
+        if "=" in line:
+            answers.append(line.split("=", 1)[1].split()[0])
+    return answers
 
 
 def kept_sheets(folder, id):
