@@ -4,10 +4,11 @@
 
 #include "checker/line_value.h"
 #include "checker/protocol_line.h"
+#include "common/byte_scan.h"
 #include "common/line_sink.h"
 #include "common/trimmed_text.h"
 #include "generator/assignment.h"
-#include "generator/solution_key.h"
+#include "generator/assignment_body.h"
 
 namespace zorbi {
 namespace {
@@ -30,28 +31,32 @@ void AppendGivenValue(std::string& given, std::string_view line) {
   given.push_back('\n');
 }
 
-// The lines of a key's head with "=" as the writer makes them.
-class GivenLines : public LineSink {
+// Keeps the lines with "=" it is handed.
+class LinesWithEquals final : public LineSink {
  public:
   void WriteLine(std::string_view text) override {
-    if (marker_seen_) return;
-    marker_seen_ = ContainsMarkerProbe(text);
-    if (!marker_seen_ && text.find('=') != std::string_view::npos) AppendGivenValue(given_, text);
+    if (text.find('=') != std::string_view::npos) lines.emplace_back(text);
   }
-  std::string& given() { return given_; }
-
- private:
-  bool marker_seen_ = false;
-  std::string given_;
+  std::vector<std::string> lines;
 };
+
+// The given-value lines of a key as its writer makes them: the lines with "="
+// of the body's input part. They are all of the key's lines with "=" in front
+// of its first marker line: the result part opens with an empty line and its
+// heading, which have none, and then the marker line.
+std::vector<std::string> GivenLinesOfKey(uint16_t key) {
+  const AssignmentInputs drawn = DrawAssignmentInputs(key);
+  LinesWithEquals given;
+  WriteAssignmentInputPart(given, drawn.variant, drawn.inputs);
+  return std::move(given.lines);
+}
 
 }  // namespace
 
 std::string GivenValuesOfKey(uint16_t key) {
-  const Assignment assignment = DrawAssignment(key);
-  GivenLines lines;
-  WriteKeyLines(lines, assignment.variant, assignment.inputs, assignment.results);
-  return std::move(lines.given());
+  std::string given;
+  for (const std::string& line : GivenLinesOfKey(key)) AppendGivenValue(given, line);
+  return given;
 }
 
 std::size_t CountOfGivenValues(std::string_view given_values) {
@@ -64,9 +69,8 @@ namespace {
 // when it has none (no result section: no head to compare).
 bool GivenLinesOfSheet(std::string_view sheet, std::vector<std::string_view>& lines) {
   while (!sheet.empty()) {
-    // The line's end found byte by byte: find_first_of would look each byte up in the set.
     const std::size_t end = static_cast<std::size_t>(
-        std::find_if(sheet.begin(), sheet.end(), [](char c) { return c == '\r' || c == '\n'; }) - sheet.begin());
+        FindFirstByteOf<false, '\r', '\n'>(sheet.data(), sheet.data() + sheet.size()) - sheet.data());
     const std::string_view line = sheet.substr(0, end);
     if (ContainsMarkerProbe(line)) return true;
     if (line.find('=') != std::string_view::npos) lines.push_back(line);
@@ -80,21 +84,6 @@ bool GivenLinesOfSheet(std::string_view sheet, std::vector<std::string_view>& li
   return false;
 }
 
-// The lines of a key's head with "=", as the writer makes them.
-class GivenLineTexts : public LineSink {
- public:
-  void WriteLine(std::string_view text) override {
-    if (marker_seen_) return;
-    marker_seen_ = ContainsMarkerProbe(text);
-    if (!marker_seen_ && text.find('=') != std::string_view::npos) lines_.emplace_back(text);
-  }
-  const std::vector<std::string>& lines() const { return lines_; }
-
- private:
-  bool marker_seen_ = false;
-  std::vector<std::string> lines_;
-};
-
 }  // namespace
 
 std::string GivenValuesOfSheet(std::string_view sheet, std::size_t count) {
@@ -107,10 +96,7 @@ std::string GivenValuesOfSheet(std::string_view sheet, std::size_t count) {
 }
 
 bool HoldsGivenValuesOfKey(std::string_view sheet, uint16_t key) {
-  const Assignment assignment = DrawAssignment(key);
-  GivenLineTexts own;
-  WriteKeyLines(own, assignment.variant, assignment.inputs, assignment.results);
-  const std::vector<std::string>& own_lines = own.lines();
+  const std::vector<std::string> own_lines = GivenLinesOfKey(key);
   std::vector<std::string_view> lines;
   if (!GivenLinesOfSheet(sheet, lines) || lines.size() < own_lines.size()) return true;
   const std::size_t offset = lines.size() - own_lines.size();

@@ -8,17 +8,27 @@ namespace zorbi {
 
 namespace {
 
-Assignment Compose(uint16_t key, const CommandLine* command_line, WorkingQuantities* working) {
+// The variant, then the file set into `files` when a command line names it,
+// then the inputs.
+AssignmentInputs DrawVariantAndInputs(uint16_t key, const CommandLine* command_line, OutputFileSet* files) {
   RandomSource random;
-  Assignment assignment;
-  assignment.variant = ChooseProblemVariant(key, random);
+  AssignmentInputs drawn;
+  drawn.variant = ChooseProblemVariant(key, random);
   if (command_line != nullptr) {
-    assignment.files = BuildOutputFileSet(*command_line, assignment.variant, key, random);
+    *files = BuildOutputFileSet(*command_line, drawn.variant, key, random);
   } else {
     // Where BuildOutputFileSet leaves it: the first draw sees the state that chose the variant.
     random.Seed(key);
   }
-  DrawInputs(assignment.variant, random, assignment.inputs);
+  DrawInputs(drawn.variant, random, drawn.inputs);
+  return drawn;
+}
+
+Assignment Compose(uint16_t key, const CommandLine* command_line, WorkingQuantities* working) {
+  Assignment assignment;
+  const AssignmentInputs drawn = DrawVariantAndInputs(key, command_line, &assignment.files);
+  assignment.variant = drawn.variant;
+  assignment.inputs = drawn.inputs;
   ComputeResults(assignment.variant, assignment.inputs, assignment.results, working);
   return assignment;
 }
@@ -30,5 +40,7 @@ Assignment ComposeAssignment(uint16_t key, const CommandLine& command_line, Work
 }
 
 Assignment DrawAssignment(uint16_t key, WorkingQuantities* working) { return Compose(key, nullptr, working); }
+
+AssignmentInputs DrawAssignmentInputs(uint16_t key) { return DrawVariantAndInputs(key, nullptr, nullptr); }
 
 }  // namespace zorbi

@@ -30,4 +30,15 @@ Assignment ComposeAssignment(uint16_t key, const CommandLine& command_line,
 // left empty, the variant, inputs and results are those ComposeAssignment makes.
 Assignment DrawAssignment(uint16_t key, WorkingQuantities* working = nullptr);
 
+// What an assignment gives the student: its variant and its drawn inputs.
+struct AssignmentInputs {
+  ProblemVariant variant;
+  CapacitorInputs inputs;
+};
+
+// The variant and inputs DrawAssignment makes, without running the model, for
+// a caller that needs only the given values: inputs.voltage stays 0 in
+// variants 2 and 3, where the model computes it.
+AssignmentInputs DrawAssignmentInputs(uint16_t key);
+
 }  // namespace zorbi

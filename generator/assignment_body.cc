@@ -10,25 +10,31 @@ namespace zorbi {
 
 void WriteAssignmentBody(LineSink& file, ProblemVariant variant, const CapacitorInputs& inputs,
                          const CapacitorResults& results, ResultForm result_form) {
-  const VariantLineTable& table = LineTableFor(variant);
+  WriteAssignmentInputPart(file, variant, inputs);
+  WriteAssignmentResultPart(file, variant, inputs, results, result_form);
+}
 
+void WriteAssignmentInputPart(LineSink& file, ProblemVariant variant, const CapacitorInputs& inputs) {
   WriteEmptyLine(file);
   WriteAssignmentNumberLine(file, variant);
   WriteInputHeading(file);
   WriteInputMarkerLine(file);
-  for (const LineRow& row : table.input_rows) {
+  for (const LineRow& row : LineTableFor(variant).input_rows) {
     if (row.is_free_text) {
       WriteFreeTextLine(file, row.label);
     } else {
-      WriteValueLine(file, std::string(row.label), RowValue(row, inputs, results), std::string(row.unit));
+      WriteValueLine(file, std::string(row.label), InputRowValue(row, inputs), std::string(row.unit));
     }
   }
+}
 
+void WriteAssignmentResultPart(LineSink& file, ProblemVariant variant, const CapacitorInputs& inputs,
+                               const CapacitorResults& results, ResultForm result_form) {
   WriteEmptyLine(file);
   WriteOutputHeading(file);
   WriteOutputMarkerLine(file);
   auto write_result = result_form == ResultForm::kValue ? WriteValueLine : WriteBlankValueLine;
-  for (const LineRow& row : table.output_rows) {
+  for (const LineRow& row : LineTableFor(variant).output_rows) {
     write_result(file, std::string(row.label), RowValue(row, inputs, results), std::string(row.unit));
   }
   WriteOutputMarkerLine(file);

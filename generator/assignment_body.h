@@ -13,8 +13,18 @@ namespace zorbi {
 enum class ResultForm { kBlank, kValue };
 
 // Writes, from its leading empty line to its closing plus line, the body of
-// `variant`'s assignment.
+// `variant`'s assignment: the input part, then the result part.
 void WriteAssignmentBody(LineSink& file, ProblemVariant variant, const CapacitorInputs& inputs,
                          const CapacitorResults& results, ResultForm result_form);
+
+// The body's first lines, from its leading empty line to the last input row:
+// every given value of the assignment, the same in sheet and key. Input rows
+// show only drawn inputs, so no results are needed.
+void WriteAssignmentInputPart(LineSink& file, ProblemVariant variant, const CapacitorInputs& inputs);
+
+// The body's remaining lines, from the empty line behind the inputs to the
+// closing plus line.
+void WriteAssignmentResultPart(LineSink& file, ProblemVariant variant, const CapacitorInputs& inputs,
+                               const CapacitorResults& results, ResultForm result_form);
 
 }  // namespace zorbi

@@ -105,6 +105,15 @@ constexpr auto kPotentialAtReOutputRows = Join(
     std::array{Row("Q01max", "C", &Out::q01max), Row("(sigma01)max", "C/m*m", &Out::sigma01max),
                Row("(tau01)max  ", "C/m", &Out::tau01max)});
 
+// Input rows show given values only, so a sheet's inputs can be written
+// before the model runs.
+template <std::size_t kSize>
+constexpr bool ShowsInputsOnly(const std::array<LineRow, kSize>& rows) {
+  return std::none_of(rows.begin(), rows.end(), [](const LineRow& row) { return row.computed != nullptr; });
+}
+static_assert(ShowsInputsOnly(kVoltageInputRows) && ShowsInputsOnly(kInterfaceFieldInputRows) &&
+              ShowsInputsOnly(kPotentialAtReInputRows));
+
 static_assert(kVoltageInputRows.size() == 11 && kVoltageOutputRows.size() == 23);
 static_assert(kInterfaceFieldInputRows.size() == 12 && kInterfaceFieldOutputRows.size() == 22);
 static_assert(kPotentialAtReInputRows.size() == 12 && kPotentialAtReOutputRows.size() == 24);
@@ -119,6 +128,10 @@ double RowValue(const LineRow& row, const CapacitorInputs& inputs, const Capacit
   if (row.given != nullptr) return inputs.*row.given;
   if (row.computed != nullptr) return results.*row.computed;
   return 0;
+}
+
+double InputRowValue(const LineRow& row, const CapacitorInputs& inputs) {
+  return row.given != nullptr ? inputs.*row.given : 0;
 }
 
 const VariantLineTable& LineTableFor(ProblemVariant variant) {

@@ -34,6 +34,10 @@ constexpr LineRow FreeTextRow(std::string_view text) { return {text, {}, nullptr
 // The value a row shows; 0 for a free text row.
 double RowValue(const LineRow& row, const CapacitorInputs& inputs, const CapacitorResults& results);
 
+// The same for an input row, which never points into CapacitorResults (the
+// tables are checked for it when compiled).
+double InputRowValue(const LineRow& row, const CapacitorInputs& inputs);
+
 struct VariantLineTable {
   std::span<const LineRow> input_rows;
   std::span<const LineRow> output_rows;
