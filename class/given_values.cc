@@ -96,9 +96,11 @@ std::string GivenValuesOfSheet(std::string_view sheet, std::size_t count) {
 }
 
 bool HoldsGivenValuesOfKey(std::string_view sheet, uint16_t key) {
-  const std::vector<std::string> own_lines = GivenLinesOfKey(key);
+  // The sheet first: without a result section there is nothing to draw for.
   std::vector<std::string_view> lines;
-  if (!GivenLinesOfSheet(sheet, lines) || lines.size() < own_lines.size()) return true;
+  if (!GivenLinesOfSheet(sheet, lines)) return true;
+  const std::vector<std::string> own_lines = GivenLinesOfKey(key);
+  if (lines.size() < own_lines.size()) return true;
   const std::size_t offset = lines.size() - own_lines.size();
   // Lines as the key writes them (the sheet as handed out) are the same
   // values without reading their numbers.

@@ -24,29 +24,37 @@ class Lines : public LineSink {
 
 constexpr uint16_t kKey = 1234;
 
+// The lines of `key`'s key file.
+std::vector<std::string> KeyLines(uint16_t key) {
+  const Assignment assignment = DrawAssignment(key);
+  Lines lines;
+  WriteKeyLines(lines, assignment.variant, assignment.inputs, assignment.results);
+  return lines.lines;
+}
+
 // The key's lines, the first given value's line changed by `edit`, up to
-// and with the marker line (`with_marker`) or without it.
-std::string SheetOfKey(void (*edit)(std::string&), bool with_marker) {
-  const Assignment assignment = DrawAssignment(kKey);
-  Lines key;
-  WriteKeyLines(key, assignment.variant, assignment.inputs, assignment.results);
+// and with the marker line (`with_marker`) or without it, each ended by
+// `line_end`.
+std::string SheetOfKey(void (*edit)(std::string&), bool with_marker, const char* line_end = "\r\n") {
   std::string sheet;
   bool edited = false;
-  for (std::string line : key.lines) {
+  for (std::string line : KeyLines(kKey)) {
     if (ContainsMarkerProbe(line)) {
-      if (with_marker) sheet += line + "\r\n";
+      if (with_marker) sheet += line + line_end;
       break;
     }
     if (!edited && line.find('=') != std::string::npos) {
       edit(line);
       edited = true;
     }
-    sheet += line + "\r\n";
+    sheet += line + line_end;
   }
   return sheet;
 }
 
 void Unchanged(std::string&) {}
+// One given value fewer than the key has.
+void Dropped(std::string& line) { line.clear(); }
 // The same number as an editor may write it: e for E.
 void LowerCaseExponent(std::string& line) {
   for (std::size_t i = line.find('='); i < line.size(); ++i) line[i] = static_cast<char>(std::tolower(line[i]));
@@ -65,22 +73,50 @@ TEST(GivenValues, ASheetHoldsItsKeysValuesByTheirNumbers) {
     const char* behaviour;
     void (*edit)(std::string&);
     bool with_marker;
+    const char* line_end;
     bool holds;
   };
   const Case kCases[] = {
-      {"as the key writes them", Unchanged, true, true},
-      {"the same numbers written otherwise", LowerCaseExponent, true, true},
-      {"one number changed", OtherDigit, true, false},
-      {"no result section: nothing to compare", OtherDigit, false, true},
+      {"as the key writes them", Unchanged, true, "\r\n", true},
+      {"the same numbers written otherwise", LowerCaseExponent, true, "\r\n", true},
+      {"one number changed", OtherDigit, true, "\r\n", false},
+      {"no result section: nothing to compare", OtherDigit, false, "\r\n", true},
+      {"fewer given values than the key's: nothing to compare", Dropped, true, "\r\n", true},
+      {"lines ended by LF alone, as the key writes them", Unchanged, true, "\n", true},
+      {"lines ended by LF alone, one number changed", OtherDigit, true, "\n", false},
+      {"lines ended by CR alone, as the key writes them", Unchanged, true, "\r", true},
+      {"lines ended by CR alone, one number changed", OtherDigit, true, "\r", false},
   };
   for (const Case& c : kCases) {
     SCOPED_TRACE(c.behaviour);
-    const std::string sheet = SheetOfKey(c.edit, c.with_marker);
+    const std::string sheet = SheetOfKey(c.edit, c.with_marker, c.line_end);
     EXPECT_EQ(HoldsGivenValuesOfKey(sheet, kKey), c.holds);
     // The same as comparing the two sets of values whole.
     const std::string own = GivenValuesOfKey(kKey);
     const std::string held = GivenValuesOfSheet(sheet, CountOfGivenValues(own));
     EXPECT_EQ(held.empty() || held == own, c.holds);
+  }
+}
+
+// A key of each variant: its given values are all of its lines with "=" in
+// front of its first marker line, however many its variant has.
+TEST(GivenValues, AreTheKeysLinesWithEqualsInFrontOfItsMarker) {
+  for (int variant = 1; variant <= 3; ++variant) {
+    SCOPED_TRACE(variant);
+    uint16_t key = 0;
+    while (static_cast<int>(DrawAssignment(key).variant) != variant) ++key;
+    std::string text;
+    std::size_t count = 0;
+    bool marker_seen = false;
+    for (const std::string& line : KeyLines(key)) {
+      text += line + "\r\n";
+      marker_seen = marker_seen || ContainsMarkerProbe(line);
+      if (!marker_seen && line.find('=') != std::string::npos) ++count;
+    }
+    const std::string own = GivenValuesOfKey(key);
+    EXPECT_EQ(CountOfGivenValues(own), count);
+    EXPECT_EQ(GivenValuesOfSheet(text, count), own);
+    EXPECT_TRUE(HoldsGivenValuesOfKey(text, key));
   }
 }
 
