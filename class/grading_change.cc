@@ -48,6 +48,7 @@ void ForEachStudentFile(const ClassFolder& folder, const ClassRecord& record, co
   HostFolder students = kNoFolder;
   const bool students_open = OpenFolder(root, "students", &students) == 0;
   const std::string students_prefix = students_open ? std::string() : folder.students() + "/";
+  std::string staged_name;
   for (std::size_t i = 0; i < record.size(); ++i) {
     if (staged != nullptr && !(*staged)[i]) continue;
     const std::string id(record.row(i).id);
@@ -56,15 +57,19 @@ void ForEachStudentFile(const ClassFolder& folder, const ClassRecord& record, co
         {feedback, feedback_prefix + id + ".html"},
         {feedback, feedback_prefix + id + ".txt"}};
     for (const auto& [in, name] : files) {
-      const std::string path = in == kNoFolder ? name
-                               : in == students ? folder.students() + "/" + name
-                                                : folder.feedback() + "/" + name;
+      // The file's path, for what a failure tells.
+      const auto path = [&, &in = in, &name = name] {
+        return in == kNoFolder ? name
+               : in == students ? folder.students() + "/" + name
+                                : folder.feedback() + "/" + name;
+      };
+      staged_name.assign(name).append(suffix);
       if (forward) {
-        const int error = RenameInFolder(in, name + suffix, name);
-        if (error != 0 && !IsMissingFileError(error, path + suffix))
-          StopOnHostError(error, path, {kGradingJournalFile, kOpClose});
-      } else if (int error = RemoveFile(in, name + suffix); error != 0 && !IsMissingFileError(error, path)) {
-        StopOnHostError(error, path + suffix, {kGradingJournalFile, kOpClose});
+        const int error = RenameInFolder(in, staged_name, name);
+        if (error != 0 && !IsMissingFileError(error, path() + suffix))
+          StopOnHostError(error, path(), {kGradingJournalFile, kOpClose});
+      } else if (int error = RemoveFile(in, staged_name); error != 0 && !IsMissingFileError(error, path())) {
+        StopOnHostError(error, path() + suffix, {kGradingJournalFile, kOpClose});
       }
     }
   }
