@@ -17,10 +17,13 @@ namespace {
 constexpr std::string_view kUtf16 =
     "saved as UTF-16 text, which is read as bytes and cannot be judged; save it as UTF-8 (or plain text)";
 
-// A student's folder held open while he is graded.
+// A student's folder held open while he is graded: by its name in the
+// students' folder where that is held open, else by its path.
 class StudentFolder {
  public:
-  explicit StudentFolder(const std::string& path) { error_ = OpenFolder(path, &folder_); }
+  StudentFolder(const ClassFolder& folder, HostFolder students, const std::string& id) {
+    error_ = students != kNoFolder ? OpenFolder(students, id, &folder_) : OpenFolder(folder.student(id), &folder_);
+  }
   ~StudentFolder() {
     if (folder_ != kNoFolder) CloseFolder(folder_);
   }
@@ -84,6 +87,7 @@ ClassGrading::ClassGrading(const ClassFolder& folder, const ClassLock& lock, con
       results_(InClass(folder, change_.Staged("results.csv")), kResultsFile),
       table_(InClass(folder, change_.Staged("report.html.table")), kReportTablePartFile),
       left_(InClass(folder, change_.Staged("report.html.left")), kLeftOutPartFile),
+      students_left_(InClass(folder, change_.Staged("report.html.left-students")), kLeftOutPartFile),
       sections_(InClass(folder, change_.Staged("report.html.sections")), kReportPartFile),
       statistics_table_(InClass(folder, change_.Staged("statistics.csv")), kStatisticsFile),
       grader_(results_, sections_),
@@ -96,6 +100,7 @@ ClassGrading::ClassGrading(const ClassFolder& folder, const ClassLock& lock, con
 ClassGrading::~ClassGrading() {
   if (feedback_ != kNoFolder) CloseFolder(feedback_);
   if (print_ != kNoFolder) CloseFolder(print_);
+  if (students_ != kNoFolder) CloseFolder(students_);
 }
 
 void ClassGrading::SetLanguage(PageLanguage language) {
@@ -147,17 +152,25 @@ std::string ClassGrading::KeepReturnedFile(const std::string& path, const std::s
 
 void ClassGrading::LeaveOut(const std::string& text) {
   WriteLeftOutItem(left_, text);
-  any_left_out_ = true;
+  any_left_out_ = any_given_left_out_ = true;
 }
 
 void ClassGrading::Begin() {
   change_.Begin();
-  for (TextWriter* writer : {&grades_, &results_, &table_, &left_, &sections_}) CreateStaged(*writer, root_);
+  CreateStaged(left_, root_);
   const std::string feedback = folder_.feedback();
   if (int error = MakeFolder(root_, "feedback")) StopOnHostError(error, feedback, {kFeedbackFile, kOpCreate});
   if (int error = OpenFolder(feedback, &feedback_)) StopOnHostError(error, feedback, {kFeedbackFile, kOpOpen});
   // The print copies are asked of by their names in it; without it, by their paths.
   if (OpenFolder(folder_.print(), &print_) != 0) print_ = kNoFolder;
+  // The students' folders likewise, by their names in students/.
+  if (OpenFolder(root_, "students", &students_) != 0) students_ = kNoFolder;
+  BeginStudentPart();
+}
+
+// The files that the students' gradings write into, begun.
+void ClassGrading::BeginStudentPart() {
+  for (TextWriter* writer : {&grades_, &results_, &table_, &students_left_, &sections_}) CreateStaged(*writer, root_);
   statistics_.emplace(*words_);
   // The byte-order mark in front of the header: a spreadsheet opened by a
   // double-click then reads UTF-8.
@@ -188,38 +201,35 @@ bool ClassGrading::HoldsOwnValues(std::string_view sheet, std::size_t row) {
   return HoldsGivenValuesOfKey(sheet, record_.row(row).key);
 }
 
-void ClassGrading::KeepSheetsInOtherFolders() {
-  std::string head(kNameLineBytes, '\0');
-  std::string bytes;
-  for (std::size_t i = 0; i < record_.size(); ++i) {
-    const std::string id(record_.row(i).id);
-    const std::string path = folder_.sheet(id);
-    // The name line first: most sheets name their own student and are left to his grading.
-    // As his grading opens it: in his folder held open, nothing through a link.
-    StudentFolder student_folder(folder_.student(id));
-    HostFile file = kNoFile;
-    if (!student_folder.open() ||
-        OpenRegularFileForReading(student_folder.get(), kSheetFileName, &file, nullptr) != 0)
-      continue;
-    std::size_t got = 0;
-    const int error = ReadFromFile(file, head.data(), head.size(), &got);
-    CloseFile(file);
-    if (error != 0) continue;
-    const std::string_view first_line = FirstLineOf(std::string_view(head).substr(0, got));
-    if (StartsAsUtf16(first_line)) continue;
-    const std::string named = MatchReturnedSheet(first_line, "", ids_);
-    if (named == id) continue;
-    FileIdentity identity;
-    if (ReadRegularFile(student_folder.get(), kSheetFileName, kLargestSheet, bytes, &identity) != 0 ||
-        !own_.Which(identity).empty())
-      continue;
-    const std::string_view owner = given_.OwnerOf(bytes);
-    // Another's by its name line and its given values, or by its given values without a name line.
-    if (owner.empty() || owner == id || (!named.empty() && owner != named)) continue;
-    KeepReturnedSheet(folder_, std::string(owner), bytes, path, stamp_);
-    any_kept_ = true;
-    sheet_of_other_[i] = owner;
+void ClassGrading::BeginAnotherPass() {
+  for (TextWriter* writer : {&grades_, &results_, &table_, &students_left_, &sections_}) {
+    writer->Close();
+    const std::string name = writer->path().substr(writer->path().rfind('/') + 1);
+    if (int error = RemoveFile(root_, name)) StopOnHostError(error, writer->path(), {kReportPartFile, kOpClose});
   }
+  change_.TakeBackStudentFiles(record_, staged_);
+  std::fill(staged_.begin(), staged_.end(), false);
+  any_left_out_ = any_given_left_out_;
+  another_pass_ = false;
+  BeginStudentPart();
+}
+
+// True when the sheet in his folder (its bytes at hand) names and holds the
+// assignment of another student, or holds it without a name line: it is
+// kept for that one. `named` receives whom its name line names.
+bool ClassGrading::KeepsSheetOfAnother(const Student& student, std::size_t index, std::string* named) {
+  const std::string_view first_line = FirstLineOf(std::string_view(bytes_).substr(0, kNameLineBytes));
+  if (StartsAsUtf16(first_line)) return false;
+  *named = MatchReturnedSheet(first_line, "", ids_);
+  if (*named == student.id) return false;
+  const std::string_view owner = given_.OwnerOf(bytes_);
+  if (owner.empty() || owner == student.id || (!named->empty() && owner != *named)) return false;
+  KeepReturnedSheet(folder_, std::string(owner), bytes_, folder_.sheet(student.id), stamp_);
+  any_kept_ = true;
+  sheet_of_other_[index] = owner;
+  // That one is graded already, without it: the students go once more.
+  if (RowOf(owner) < index) another_pass_ = true;
+  return true;
 }
 
 ClassGrading::InPlace ClassGrading::InspectSheetInPlace(HostFolder student_folder, const Student& student,
@@ -238,6 +248,8 @@ ClassGrading::InPlace ClassGrading::InspectSheetInPlace(HostFolder student_folde
     in_place.unusable = path + ": " + own_.Refusal(identity);
     return in_place;
   }
+  std::string named_in_head;
+  if (KeepsSheetOfAnother(student, index, &named_in_head)) return in_place;
   // Not handed in here while it holds the print copy's bytes.
   const PathStatus print_copy = print_ != kNoFolder ? StatusInFolder(print_, std::string(student.id) + ".txt")
                                                     : StatusOfPath(folder_.print_copy(student.id));
@@ -250,7 +262,9 @@ ClassGrading::InPlace ClassGrading::InspectSheetInPlace(HostFolder student_folde
   const std::string_view first_line = FirstLineOf(bytes_);
   if (StartsAsUtf16(first_line)) {
     in_place.unusable = path + ": " + std::string(kUtf16);
-  } else if (std::string named = MatchReturnedSheet(first_line, "", ids_); !named.empty() && named != student.id) {
+  } else if (std::string named = first_line.size() < kNameLineBytes - 1 ? named_in_head
+                                                                         : MatchReturnedSheet(first_line, "", ids_);
+             !named.empty() && named != student.id) {
     if (given_.OwnerOf(bytes_) == student.id)
       in_place.unusable = path + ": " + CopyOf(named, student.id);
     else
@@ -336,7 +350,7 @@ StudentOutcome ClassGrading::GradeStudent(std::size_t index) {
   const Student student = record_.student(index);
   StudentOutcome outcome;
   outcome.row.student = student;
-  StudentFolder student_folder(folder_.student(student.id));
+  StudentFolder student_folder(folder_, students_, student.id);
   const InPlace in_place =
       student_folder.open() ? InspectSheetInPlace(student_folder.get(), student, index) : InPlace{};
   const KeptSheets kept = any_kept_ ? KeptSheetsOf(folder_, student.id, stamp_) : KeptSheets{};
@@ -448,13 +462,18 @@ void ClassGrading::WriteRows(std::size_t index, const StudentOutcome& outcome, c
   grades_.WriteLine(line_);
   WriteReportTableRow(table_, row, line_, *words_);
   if (row.graded) EndReportSection(sections_, row, *words_);
-  if (!outcome.left_out.empty()) LeaveOut(outcome.left_out);
+  if (!outcome.left_out.empty()) {
+    WriteLeftOutItem(students_left_, outcome.left_out);
+    any_left_out_ = true;
+  }
 }
 
 void ClassGrading::Commit() {
   grades_.Close();
   results_.Close();
   table_.Close();
+  students_left_.Close();
+  CopyLinesInto(students_left_.path(), left_, kLeftOutPartFile);
   left_.Close();
   sections_.Close();
   CreateStaged(statistics_table_, root_);

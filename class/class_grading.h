@@ -8,7 +8,10 @@
 // 3. AcceptReturnedFile for each sheet given: kept for the student it names.
 // 4. GradeStudent for each student in the order of the record:
 //    his protocol, his rows of the tables and his part of the report,
-//    written beside their places.
+//    written beside their places. A sheet in his folder that is another
+//    student's is kept for that one; where that one was graded already,
+//    NeedsAnotherPass says so, and after BeginAnotherPass every student is
+//    graded once more (each sheet is read once in the usual case).
 // 5. Commit: every file of the grading takes its place as one change; or
 //    TakeBack: none does.
 #pragma once
@@ -72,15 +75,17 @@ class ClassGrading {
   // The returned sheet at `path` (shown as `shown`) kept for the student it
   // names; what was left out and why, else empty (it is in the report).
   std::string AcceptReturnedFile(const std::string& path, const std::string& shown);
-  // The sheets that lie in another student's folder but name and hold the
-  // assignment of this one (or hold it without a name line), kept for him;
-  // after the returned files, before the students are graded.
-  void KeepSheetsInOtherFolders();
   // Something given that the report lists as left out.
   void LeaveOut(const std::string& text);
 
   // The student of the record's row `index`.
   StudentOutcome GradeStudent(std::size_t index);
+  // True when a student's folder held the sheet of a student graded before
+  // it: that one's grading did not see it.
+  bool NeedsAnotherPass() const { return another_pass_; }
+  // Takes back what the students' gradings wrote (the returned files stay
+  // kept and listed), so that every student is graded once more.
+  void BeginAnotherPass();
   void Commit();
   void TakeBack();
 
@@ -91,6 +96,8 @@ class ClassGrading {
   struct InPlace;
   std::string KeepReturnedFile(const std::string& path, const std::string& shown);
   InPlace InspectSheetInPlace(HostFolder student_folder, const Student& student, std::size_t index);
+  bool KeepsSheetOfAnother(const Student& student, std::size_t index, std::string* named);
+  void BeginStudentPart();
   bool HoldsOwnValues(std::string_view sheet, std::size_t row);
   std::size_t RowOf(std::string_view id) const;
   Choice ChooseSheet(const Student& student, HostFolder student_folder, const InPlace& in_place,
@@ -116,7 +123,8 @@ class ClassGrading {
   TextWriter grades_;
   TextWriter results_;
   TextWriter table_;
-  TextWriter left_;
+  TextWriter left_;           // what was left out of the files given
+  TextWriter students_left_;  // and of the students' own, behind it
   TextWriter sections_;
   TextWriter statistics_table_;
   TableFormat format_;
@@ -125,7 +133,10 @@ class ClassGrading {
   const PageWords* words_ = &WordsFor(PageLanguage::kEnglish);
   HostFolder feedback_ = kNoFolder;  // CLASSDIR/feedback, held open from Begin
   HostFolder print_ = kNoFolder;     // CLASSDIR/print, held open from Begin where it opens
+  HostFolder students_ = kNoFolder;  // CLASSDIR/students, likewise
   bool any_left_out_ = false;
+  bool any_given_left_out_ = false;  // among the files given
+  bool another_pass_ = false;
   bool any_kept_ = true;  // whether returned/ may hold a student's kept sheets
   StudentGrader grader_;
   std::vector<bool> staged_;  // by row: his protocol of this grading is made (a bit a student)

@@ -2,8 +2,10 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <functional>
 #include <string_view>
 #include <system_error>
+#include <vector>
 
 #include "class/class_folder.h"
 #include "class/class_grading.h"
@@ -280,16 +282,34 @@ void TablesOfGrading(const ClassFolder& folder, const ClassLock& lock, const Gra
   grading.SetTables(format, scale);
 }
 
-void TellOutcome(const StudentOutcome& outcome, Tally& tally) {
+// What was told of each student, as a hash: a second pass over the students
+// tells only what differs from the first.
+using ToldOfStudents = std::vector<std::size_t>;
+
+void TellOutcome(const StudentOutcome& outcome, std::size_t& told, Tally& tally) {
   if (outcome.judged) ++tally.judged;
+  if (outcome.note.empty() && outcome.left_out.empty()) return;
+  const std::size_t hash = std::hash<std::string>()(outcome.note + '\n' + outcome.left_out);
+  if (!outcome.left_out.empty()) tally.left_out = true;
+  if (hash == told) return;
+  told = hash;
   if (!outcome.note.empty()) Tell(outcome.row.student.id + ": " + outcome.note);
-  if (!outcome.left_out.empty()) TellLeftOut(outcome.left_out, tally);
+  if (!outcome.left_out.empty()) Tell("left out: " + outcome.left_out);
 }
 
 int Interrupted(ClassGrading& grading) {
   grading.TakeBack();
   Tell("interrupted; nothing of this grading is in place (the sheets it was given are kept)");
   return kUserInterrupt;
+}
+
+// Every student graded in the order of the record; false when interrupted.
+bool GradeEveryStudent(ClassGrading& grading, std::size_t students, ToldOfStudents& told, Tally& tally) {
+  for (std::size_t i = 0; i < students; ++i) {
+    if (InterruptRequested()) return false;
+    TellOutcome(grading.GradeStudent(i), told[i], tally);
+  }
+  return !InterruptRequested();
 }
 
 }  // namespace
@@ -318,12 +338,14 @@ int RunGradeCommand(const std::vector<std::string>& arguments) {
   grading.Begin();
   try {
     AcceptReturnedSheets(grading, options.returned, tally);
-    grading.KeepSheetsInOtherFolders();
-    for (std::size_t i = 0; i < record.size(); ++i) {
-      if (InterruptRequested()) return Interrupted(grading);
-      TellOutcome(grading.GradeStudent(i), tally);
+    ToldOfStudents told(record.size(), 0);
+    const Tally of_files_given = tally;
+    if (!GradeEveryStudent(grading, record.size(), told, tally)) return Interrupted(grading);
+    if (grading.NeedsAnotherPass()) {
+      grading.BeginAnotherPass();
+      tally = of_files_given;
+      if (!GradeEveryStudent(grading, record.size(), told, tally)) return Interrupted(grading);
     }
-    if (InterruptRequested()) return Interrupted(grading);
   } catch (const Refusal&) {
     grading.TakeBack();
     throw;

@@ -4,6 +4,7 @@
 #include <utility>
 #include <vector>
 
+#include "checker/checker_files.h"
 #include "class/class_stop.h"
 #include "class/file_bytes.h"
 #include "class/kept_sheets.h"
@@ -20,7 +21,8 @@ constexpr std::string_view kWhole = "whole";
 // The class's own files of a grading, in the class folder, beside the protocols.
 constexpr const char* kTableNames[] = {"grades.csv", "results.csv", "statistics.csv", "report.html"};
 // The parts the report is put together from; never renamed in.
-constexpr const char* kReportParts[] = {"report.html.table", "report.html.left", "report.html.sections"};
+constexpr const char* kReportParts[] = {"report.html.table", "report.html.left", "report.html.left-students",
+                                        "report.html.sections"};
 
 void Remove(HostFolder folder, const std::string& name, const std::string& path) {
   if (int error = RemoveFile(folder, name)) StopOnHostError(error, path, {kGradingJournalFile, kOpClose});
@@ -32,35 +34,56 @@ void PutInPlace(const std::string& staged, const std::string& path) {
     StopOnHostError(error, path, {kGradingJournalFile, kOpClose});
 }
 
+// Every student's file of the grading (protocol, feedback) put in place
+// (`forward`) or removed; `staged` (when not null) tells which students have
+// them, else each is tried.
+void ForEachStudentFile(const ClassFolder& folder, const ClassRecord& record, const std::string& suffix,
+                        bool forward, HostFolder root, const std::vector<bool>* staged) {
+  // The feedback held open, its files renamed by their names in it; where it
+  // cannot be opened (a class graded before it had feedback), by their paths.
+  HostFolder feedback = kNoFolder;
+  const bool feedback_open = OpenFolder(folder.feedback(), &feedback) == 0;
+  const std::string feedback_prefix = feedback_open ? std::string() : folder.feedback() + "/";
+  // The protocols by their names under students/ held open, likewise.
+  HostFolder students = kNoFolder;
+  const bool students_open = OpenFolder(root, "students", &students) == 0;
+  const std::string students_prefix = students_open ? std::string() : folder.students() + "/";
+  std::string staged_name;
+  for (std::size_t i = 0; i < record.size(); ++i) {
+    if (staged != nullptr && !(*staged)[i]) continue;
+    const std::string id(record.row(i).id);
+    const std::pair<HostFolder, std::string> files[] = {
+        {students, students_prefix + id + "/" + kProtocolFileName},
+        {feedback, feedback_prefix + id + ".html"},
+        {feedback, feedback_prefix + id + ".txt"}};
+    for (const auto& [in, name] : files) {
+      // The file's path, for what a failure tells.
+      const auto path = [&, &in = in, &name = name] {
+        return in == kNoFolder ? name
+               : in == students ? folder.students() + "/" + name
+                                : folder.feedback() + "/" + name;
+      };
+      staged_name.assign(name).append(suffix);
+      if (forward) {
+        const int error = RenameInFolder(in, staged_name, name);
+        if (error != 0 && !IsMissingFileError(error, path() + suffix))
+          StopOnHostError(error, path(), {kGradingJournalFile, kOpClose});
+      } else if (int error = RemoveFile(in, staged_name); error != 0 && !IsMissingFileError(error, path())) {
+        StopOnHostError(error, path() + suffix, {kGradingJournalFile, kOpClose});
+      }
+    }
+  }
+  if (feedback_open) CloseFolder(feedback);
+  if (students_open) CloseFolder(students);
+}
+
 // Every file of the grading put in place (`forward`) or removed; `staged`
 // (when not null) tells which students have a protocol of it, else each is
 // tried.
 void ForEachFile(const ClassFolder& folder, const ClassRecord& record, const std::string& grading,
                  bool forward, HostFolder root, const std::vector<bool>* staged = nullptr) {
   const std::string suffix = "." + grading + ".part";
-  // The feedback held open, its files renamed by their names in it; where it
-  // cannot be opened (a class graded before it had feedback), by their paths.
-  HostFolder feedback = kNoFolder;
-  const bool feedback_open = OpenFolder(folder.feedback(), &feedback) == 0;
-  const std::string feedback_prefix = feedback_open ? std::string() : folder.feedback() + "/";
-  for (std::size_t i = 0; i < record.size(); ++i) {
-    if (staged != nullptr && !(*staged)[i]) continue;
-    const std::string id(record.row(i).id);
-    const std::pair<HostFolder, std::string> files[] = {{kNoFolder, folder.protocol(id)},
-                                                        {feedback, feedback_prefix + id + ".html"},
-                                                        {feedback, feedback_prefix + id + ".txt"}};
-    for (const auto& [in, name] : files) {
-      const std::string path = in == kNoFolder ? name : folder.feedback() + "/" + name;
-      if (forward) {
-        const int error = RenameInFolder(in, name + suffix, name);
-        if (error != 0 && !IsMissingFileError(error, path + suffix))
-          StopOnHostError(error, path, {kGradingJournalFile, kOpClose});
-      } else if (int error = RemoveFile(in, name + suffix); error != 0 && !IsMissingFileError(error, path)) {
-        StopOnHostError(error, path + suffix, {kGradingJournalFile, kOpClose});
-      }
-    }
-  }
-  if (feedback_open) CloseFolder(feedback);
+  ForEachStudentFile(folder, record, suffix, forward, root, staged);
   for (const char* name : kTableNames) {
     if (forward)
       PutInPlace(folder.root() + "/" + name + suffix, folder.root() + "/" + name);
@@ -127,6 +150,10 @@ void GradingChange::Commit(const ClassRecord& record, const std::vector<bool>& s
   WriteJournal(true);
   ForEachFile(folder_, record, grading_, true, root_, &staged);
   Remove(root_, kGradingJournalName, JournalPath(folder_));
+}
+
+void GradingChange::TakeBackStudentFiles(const ClassRecord& record, const std::vector<bool>& staged) {
+  ForEachStudentFile(folder_, record, "." + grading_ + ".part", false, root_, &staged);
 }
 
 void GradingChange::TakeBack(const ClassRecord& record, const std::vector<bool>& staged) {

@@ -40,6 +40,9 @@ class GradingChange {
   // The journal says the grading is whole, then every file takes its place;
   // `staged` tells (by the record's rows) who has a protocol of the grading.
   void Commit(const ClassRecord& record, const std::vector<bool>& staged);
+  // The protocols and feedback of the students in `staged` removed, for a
+  // grading that goes over the students once more.
+  void TakeBackStudentFiles(const ClassRecord& record, const std::vector<bool>& staged);
   // Every file of the grading removed, the journal last.
   void TakeBack(const ClassRecord& record, const std::vector<bool>& staged);
 

@@ -5,11 +5,20 @@
 #include "class/roster.h"
 #include "class/student_id.h"
 #include "class/utf8_text.h"
+#include "common/upper_case_text.h"
 
 namespace zorbi {
 namespace {
 
-bool FoldedLess(std::string_view a, std::string_view b) { return IdFolding(a) < IdFolding(b); }
+// The folded forms of two ids compared as strings compare, without making them.
+unsigned char Folded(char c) { return static_cast<unsigned char>(LowerCaseLetter(c)); }
+bool FoldedLess(std::string_view a, std::string_view b) {
+  return std::lexicographical_compare(a.begin(), a.end(), b.begin(), b.end(),
+                                      [](char x, char y) { return Folded(x) < Folded(y); });
+}
+bool FoldedEqual(std::string_view a, std::string_view b) {
+  return std::equal(a.begin(), a.end(), b.begin(), b.end(), [](char x, char y) { return Folded(x) == Folded(y); });
+}
 
 std::string Find(const IdsOfClass& ids, std::string_view id) {
   if (id.empty()) return {};
@@ -23,10 +32,8 @@ IdsOfClass::IdsOfClass(std::vector<std::string_view> ids) : ids_(std::move(ids))
 }
 
 std::string_view IdsOfClass::Find(std::string_view id) const {
-  const std::string folded = IdFolding(id);
-  auto found = std::lower_bound(ids_.begin(), ids_.end(), folded,
-                                [](std::string_view a, const std::string& b) { return IdFolding(a) < b; });
-  if (found == ids_.end() || IdFolding(*found) != folded) return {};
+  auto found = std::lower_bound(ids_.begin(), ids_.end(), id, FoldedLess);
+  if (found == ids_.end() || !FoldedEqual(*found, id)) return {};
   return *found;
 }
 

@@ -162,6 +162,8 @@ inline constexpr HostFolder kNoFolder = -1;
 // Opens an existing folder; a symbolic link in its place is refused with
 // kErrorSymbolicLink, a file with kErrorNotRegularFile.
 int OpenFolder(const std::string& path, HostFolder* folder);
+// The same for the folder `name` of `in` (kNoFolder: `name` is a path).
+int OpenFolder(HostFolder in, const std::string& name, HostFolder* folder);
 int CloseFolder(HostFolder folder);
 
 // Opens the file `name` of `folder` (kNoFolder: `name` is a path) for

@@ -317,14 +317,16 @@ int IdentityOfFile(HostFile file, FileIdentity* identity) {
   return 0;
 }
 
-int OpenFolder(const std::string& path, HostFolder* folder) {
+int OpenFolder(const std::string& path, HostFolder* folder) { return OpenFolder(kNoFolder, path, folder); }
+
+int OpenFolder(HostFolder in, const std::string& path, HostFolder* folder) {
   *folder = kNoFolder;
   int fd;
-  const int error = OpenAtRetrying(kNoFolder, path, O_RDONLY | O_DIRECTORY | O_NOFOLLOW, &fd);
+  const int error = OpenAtRetrying(in, path, O_RDONLY | O_DIRECTORY | O_NOFOLLOW, &fd);
   if (error == ELOOP || error == ENOTDIR || error == EMLINK) {
     // Either the end of the path is no folder, or a part before it is none.
     struct stat info;
-    if (StatusAt(kNoFolder, path, &info) == 0) {
+    if (StatusAt(in, path, &info) == 0) {
       if (S_ISLNK(info.st_mode)) return kErrorSymbolicLink;
       if (!S_ISDIR(info.st_mode)) return kErrorNotRegularFile;
     }

@@ -447,9 +447,11 @@ int IdentityOfFile(HostFile file, FileIdentity* identity) {
   return 0;
 }
 
-int OpenFolder(const std::string& path, HostFolder* folder) {
+int OpenFolder(const std::string& path, HostFolder* folder) { return OpenFolder(kNoFolder, path, folder); }
+
+int OpenFolder(HostFolder in, const std::string& name, HostFolder* folder) {
   *folder = kNoFolder;
-  const std::wstring wide = WideFromUtf8(path);
+  const std::wstring wide = PathIn(in, name);
   HANDLE handle = CreateFileW(wide.c_str(), FILE_READ_ATTRIBUTES, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
                               OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS | FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
   if (handle == INVALID_HANDLE_VALUE) return LastError();

@@ -18,6 +18,12 @@ std::string StudentFile(const TempDir& root, const std::string& id, const std::s
   return root / ("class/students/" + id + "/" + name);
 }
 
+int Occurrences(const std::string& text, const std::string& part) {
+  int count = 0;
+  for (std::size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + part.size())) ++count;
+  return count;
+}
+
 struct Case {
   const char* behaviour;
   const char* values_of;   // whose assignment the sheet holds, answered right
@@ -35,6 +41,8 @@ const Case kCases[] = {
      "petr-kral", "jana-novakova", "petr-kral: class/students/petr-kral/zorbi_s.txt holds jana-novakova's assignment"},
     {"a sheet named and holding Jana's in Petr's folder is judged for Jana", "jana-novakova", false,
      "jana-novakova", "petr-kral", "jana-novakova", "judged for jana-novakova"},
+    {"a sheet named and holding Eva's in Jana's folder, before Eva's in the class, is judged for Eva", "eva-mala",
+     false, "eva-mala", "jana-novakova", "eva-mala", "judged for eva-mala"},
     {"a sheet without a name line in its own folder stays his", "petr-kral", false, "", "petr-kral", "petr-kral", ""},
     {"Petr's name line on Jana's values: a copy, judged for no one", "jana-novakova", false, "petr-kral",
      "petr-kral", "", "named as petr-kral's, its given values are jana-novakova's: a copy"},
@@ -76,7 +84,7 @@ TEST(GivenValuesMatching, ASheetGoesToTheOneStudentItsNameLineAndValuesShow) {
     if (std::string(c.told).empty())
       EXPECT_EQ(run.standard_error, "");
     else
-      EXPECT_NE(told.find(c.told), std::string::npos) << told;
+      EXPECT_EQ(Occurrences(told, c.told), 1) << told;  // told once, however often the students are gone over
 
     for (const std::vector<std::string>& row : CsvRows(root / "class/grades.csv")) {
       SCOPED_TRACE(row[0]);
