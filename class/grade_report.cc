@@ -41,48 +41,75 @@ void AppendCell(std::string& row, std::string_view label, std::string_view html,
 
 }  // namespace
 
-void BeginReportSection(LineSink& part, const Student& student) {
-  part.WriteLine("<section id=\"s-" + HtmlText(student.id) + "\">");
-  part.WriteLine("<h2>" + HtmlText(student.name) + " <small>(" + HtmlText(student.id) + ")</small></h2>");
+void BeginReportSection(LineSink& part, const Student& student, std::string& line) {
+  line.assign("<section id=\"s-");
+  AppendHtmlText(line, student.id);
+  part.WriteLine(line.append("\">"));
+  line.assign("<h2>");
+  AppendHtmlText(line, student.name);
+  line.append(" <small>(");
+  AppendHtmlText(line, student.id);
+  part.WriteLine(line.append(")</small></h2>"));
   part.WriteLine("<pre>");
 }
 
-void WriteReportLine(LineSink& part, std::string_view protocol_line, std::string_view note) {
-  if (!note.empty()) {
-    part.WriteLine(HtmlText(protocol_line) + " <span class=\"why\">" + HtmlText(note) + "</span>");
-  } else if (NeedsHtmlEscape(protocol_line)) {
-    std::string html;
-    AppendHtmlText(html, protocol_line);
-    part.WriteLine(html);
-  } else {
+void WriteReportLine(LineSink& part, std::string_view protocol_line, std::string& line, std::string_view note) {
+  if (note.empty() && !NeedsHtmlEscape(protocol_line)) {
     part.WriteLine(protocol_line);
+    return;
   }
+  line.clear();
+  AppendHtmlText(line, protocol_line);
+  if (!note.empty()) {
+    line.append(" <span class=\"why\">");
+    AppendHtmlText(line, note);
+    line.append("</span>");
+  }
+  part.WriteLine(line);
 }
 
 void WriteMarkedReportLine(LineSink& part, std::string_view protocol_line, const ResultExplanation& why,
-                           const PageWords& words) {
+                           const PageWords& words, std::string& line) {
   if (!protocol_line.empty() && protocol_line.front() == wrong_mark) protocol_line.remove_prefix(1);
-  // Appended, not "(" + std::string(...): GCC 12 at -O3 takes that insertion
-  // in front for an overlapping copy (a false -Wrestrict).
-  std::string shown =
-      protocol_line.empty() ? std::string("(").append(why.label).append(")") : std::string(protocol_line);
-  part.WriteLine("<mark>\xE2\x96\x88" + HtmlText(shown) + "</mark> <span class=\"why\">" + HtmlText(why.reason) +
-                 "; " + std::string(words.key) + ": " + HtmlText(why.key_value) + "</span>");
+  line.assign("<mark>\xE2\x96\x88");
+  if (protocol_line.empty()) {
+    line.push_back('(');
+    AppendHtmlText(line, why.label);
+    line.push_back(')');
+  } else {
+    AppendHtmlText(line, protocol_line);
+  }
+  line.append("</mark> <span class=\"why\">");
+  AppendHtmlText(line, why.reason);
+  line.append("; ").append(words.key).append(": ");
+  AppendHtmlText(line, why.key_value);
+  part.WriteLine(line.append("</span>"));
 }
 
 void EndReportSection(LineSink& part, const GradeRow& row, const PageWords& words) {
   part.WriteLine("</pre>");
-  part.WriteLine("<p>" + HtmlText(Filled(words.accepted_of, {std::to_string(row.accepted), std::to_string(row.total)})) +
-                 "; " + HtmlText(StatusWithDetail(row)) + "</p>");
+  std::string line = "<p>";
+  AppendHtmlText(line, Filled(words.accepted_of, {std::to_string(row.accepted), std::to_string(row.total)}));
+  line.append("; ");
+  AppendHtmlText(line, StatusWithDetail(row));
+  part.WriteLine(line.append("</p>"));
   part.WriteLine("</section>");
 }
 
 void WriteResultRow(LineSink& results, std::string_view id, const ResultExplanation& why, bool accepted,
                     std::string& row, const PageWords& words, const TableFormat& format) {
   // The student's text as he wrote it; the numbers read from it are ours.
-  TableLine({id, why.label, NumberCell(why.key_value, format), why.student_text, NumberCell(why.value_read, format),
-             NumberCell(why.deviation, format), accepted ? words.yes : words.no, why.reason},
-            format, row);
+  row.clear();
+  AppendTableCell(row, id, format);
+  auto text = [&](std::string_view cell) { AppendTableCell(row.append(1, format.separator), cell, format); };
+  auto number = [&](std::string_view cell) { AppendNumberCell(row.append(1, format.separator), cell, format); };
+  text(why.label);
+  number(why.key_value);
+  text(why.student_text);
+  number(why.value_read);
+  number(why.deviation);
+  text(accepted ? words.yes : words.no);
+  text(why.reason);
   results.WriteLine(row);
 }
 
