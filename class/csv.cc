@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <array>
 
+#include "class/short_byte_scan.h"
 #include "class/utf8_text.h"
-#include "common/byte_scan.h"
 
 namespace zorbi {
 namespace {
@@ -140,7 +140,7 @@ constexpr auto kCellByte = [] {
 bool SurelyPlainBytes(std::string_view cell, char separator) {
   const bool separator_sought = separator == ',' || separator == ';' || static_cast<unsigned char>(separator) < 0x20;
   const char* end = cell.data() + cell.size();
-  return separator_sought && FindFirstByteOf<true, '"', ',', ';'>(cell.data(), end) == end;
+  return separator_sought && FindFirstControlHighOrByteOf<'"', ',', ';'>(cell.data(), end) == end;
 }
 
 // What the bytes of `cell` ask of it, byte by byte.
@@ -215,8 +215,11 @@ void CsvLine(std::initializer_list<std::string_view> cells, char separator, std:
 }
 
 bool NeedsInertBlank(std::string_view text, char point) {
-  if (text.empty() || std::string_view("=+-@\t\r").find(text.front()) == std::string_view::npos) return false;
-  return !IsPlainNumber(text, point);
+  if (text.empty()) return false;
+  switch (text.front()) {
+    case '=': case '+': case '-': case '@': case '\t': case '\r': return !IsPlainNumber(text, point);
+    default: return false;
+  }
 }
 
 std::string InertCell(std::string_view text, char point) {

@@ -1,7 +1,7 @@
 #include "class/html_text.h"
 
+#include "class/short_byte_scan.h"
 #include "class/utf8_text.h"
-#include "common/byte_scan.h"
 
 namespace zorbi {
 
@@ -11,7 +11,7 @@ namespace {
 // below 0x20 or from 0x80 on, DEL, and the five characters that HtmlText
 // writes as references.
 const char* FindFirstToLookAt(const char* p, const char* end) {
-  return FindFirstByteOf<true, '\x7F', '&', '<', '>', '"', '\''>(p, end);
+  return FindFirstControlHighOrByteOf<'\x7F', '&', '<', '>', '"', '\''>(p, end);
 }
 
 std::string_view ReferenceOf(char c) {

@@ -169,8 +169,11 @@ std::string FactorReason(const PageWords& words, int power, std::string_view key
 
 // The label and the value of `key_line` into `explanation`; its unit.
 std::string_view TakeKeyLine(std::string_view key_line, ResultExplanation& explanation) {
-  explanation.label = LineLabel(key_line);
-  const std::string_view key_text = TextBehindEquals(key_line);
+  // LineLabel and TextBehindEquals, the "=" found once.
+  const std::size_t equals = key_line.find('=');
+  explanation.label = TrimmedText(equals == std::string_view::npos ? key_line : key_line.substr(0, equals));
+  const std::string_view key_text =
+      TrimmedText(equals == std::string_view::npos ? key_line : key_line.substr(equals + 1));
   const std::size_t blank = key_text.find(' ');
   explanation.key_value = key_text.substr(0, blank);
   return blank == std::string_view::npos ? std::string_view() : TrimmedText(key_text.substr(blank));

@@ -8,6 +8,10 @@ namespace {
 // The mark of a wrong result, as the report and the protocol's reader show it.
 constexpr std::string_view kWrongMark = "\xE2\x96\x88";
 
+constexpr std::string_view kAcceptedRowStart = "<tr><td>";
+// The mark (kWrongMark) stands in front of the label.
+constexpr std::string_view kWrongRowStart = "<tr class=\"wrong\"><td>\xE2\x96\x88";
+
 constexpr std::string_view kStyle =
     "body{font-family:sans-serif;margin:0 auto;max-width:50em;padding:0 .8em;line-height:1.4}"
     "table{border-collapse:collapse;margin:1em 0}"
@@ -46,11 +50,10 @@ std::string FeedbackPage(const StudentFeedback& feedback, const PageWords& words
   page.append("</th><th>").append(words.accepted).append("</th><th>").append(words.reason);
   page.append("</th></tr></thead><tbody>\r\n");
   for (const FeedbackLine& line : feedback.results) {
-    page.append(line.accepted ? "<tr>" : "<tr class=\"wrong\">");
-    WithHtml(page.append("<td>").append(line.accepted ? "" : kWrongMark), line.label).append("</td>");
-    WithHtml(page.append("<td>"), line.answer).append("</td>");
-    page.append("<td>").append(line.accepted ? words.yes : words.no).append("</td>");
-    WithHtml(page.append("<td>"), line.reason).append("</td></tr>\r\n");
+    // A wrong result's row is marked, and so is its label.
+    WithHtml(page.append(line.accepted ? kAcceptedRowStart : kWrongRowStart), line.label).append("</td><td>");
+    WithHtml(page, line.answer).append("</td><td>").append(line.accepted ? words.yes : words.no).append("</td><td>");
+    WithHtml(page, line.reason).append("</td></tr>\r\n");
   }
   page.append("</tbody></table>\r\n</body></html>\r\n");
   return page;

@@ -68,6 +68,14 @@ bool SameGivenLine(std::string_view key_line, std::string_view sheet_line) {
          Bare(key_line.substr(key_equals + 1)) == Bare(sheet_line.substr(sheet_equals + 1));
 }
 
+// True when the two lines have the same label (LineLabel); most lines of a
+// sheet begin as the key's do, up to their "=".
+bool SameLabel(std::string_view key_line, std::string_view sheet_line) {
+  const std::size_t equals = key_line.find('=');
+  if (equals != std::string_view::npos && sheet_line.starts_with(key_line.substr(0, equals + 1))) return true;
+  return LineLabel(key_line) == LineLabel(sheet_line);
+}
+
 // True when the sheet's lines in front of its marker end with the key's head:
 // the same variant and the same given values.
 bool SameGivenValues(const HeadLines& key_head, const HeadLines& sheet_head) {
@@ -154,7 +162,7 @@ StudentGrade StudentGrader::Grade(const ClassFolder& folder, HostFolder student_
     bool key_marker = ContainsMarkerProbe(key_line);
     bool sheet_marker = ContainsMarkerProbe(sheet_line);
     key_results_ended = key_marker;
-    if (first_shifted_line == 0 && (key_marker != sheet_marker || LineLabel(key_line) != LineLabel(sheet_line)))
+    if (first_shifted_line == 0 && (key_marker != sheet_marker || !SameLabel(key_line, sheet_line)))
       first_shifted_line = sheet.lines_read();
     if (key_marker) {
       WriteReportLine(report, pair.protocol_line, report_line_);
