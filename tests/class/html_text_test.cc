@@ -45,6 +45,7 @@ TEST(HtmlText, EachTextStandsInAPageAsTextAndNothingElse) {
 TEST(HtmlText, EachByteIsSeenWhereverItStands) {
   const Case kInserted[] = {
       {"markup", "<", "&lt;"},
+      {"two references side by side", "<>", "&lt;&gt;"},
       {"a quote", "'", "&#39;"},
       {"a control byte", "\x01", "\xEF\xBF\xBD"},
       {"DEL", "\x7F", "\xEF\xBF\xBD"},
