@@ -1,5 +1,7 @@
 #include "class/grade_report.h"
 
+#include <charconv>
+
 #include "checker/protocol_line.h"
 #include "class/csv.h"
 #include "class/file_bytes.h"
@@ -32,11 +34,38 @@ constexpr std::string_view kStyle =
     "#grades td{border:none;padding:.1em .5em;text-align:left}"
     "#grades td::before{content:attr(data-label) \": \";font-weight:bold}}";
 
-// A cell of the class table behind the others in `row`; `label` heads it
-// where a phone shows the row as a card.
+// The front of a cell of the class table behind the others in `row`;
+// `label` heads it where a phone shows the row as a card.
+std::string& OpenCell(std::string& row, std::string_view label, std::string_view cell_class) {
+  return row.append("<td data-label=\"").append(label).append("\" class=\"").append(cell_class).append("\">");
+}
+
+// A cell of `html`, which stands in the page as it is.
 void AppendCell(std::string& row, std::string_view label, std::string_view html, std::string_view cell_class) {
-  row.append("<td data-label=\"").append(label).append("\" class=\"").append(cell_class).append("\">");
-  row.append(html).append("</td>");
+  OpenCell(row, label, cell_class).append(html).append("</td>");
+}
+
+// The same with `text` escaped into the page.
+void AppendTextCell(std::string& row, std::string_view label, std::string_view text, std::string_view cell_class) {
+  AppendHtmlText(OpenCell(row, label, cell_class), text);
+  row.append("</td>");
+}
+
+void AppendCountCell(std::string& row, std::string_view label, int count, std::string_view cell_class) {
+  char digits[16];
+  const char* end = std::to_chars(digits, digits + sizeof digits, count).ptr;
+  AppendCell(row, label, std::string_view(digits, static_cast<std::size_t>(end - digits)), cell_class);
+}
+
+// The student's name, a link to his section where he has one.
+void AppendNameCell(std::string& row, const GradeRow& grade_row, std::string_view label) {
+  OpenCell(row, label, "name");
+  if (grade_row.graded) {
+    AppendHtmlText(row.append("<a href=\"#s-"), grade_row.student.id);
+    row.append("\">");
+  }
+  AppendHtmlText(row, grade_row.student.name);
+  row.append(grade_row.graded ? "</a></td>" : "</td>");
 }
 
 }  // namespace
@@ -115,23 +144,18 @@ void WriteResultRow(LineSink& results, std::string_view id, const ResultExplanat
 
 void WriteReportTableRow(LineSink& table, const GradeRow& row, std::string& line, const PageWords& words) {
   const Student& student = row.student;
-  const std::string id = HtmlText(student.id);
-  std::string name;
-  if (row.graded) name.append("<a href=\"#s-").append(id).append("\">");
-  name.append(HtmlText(student.name));
-  if (row.graded) name.append("</a>");
   bool complete = row.graded && row.accepted == row.total;
   line.assign("<tr class=\"student").append(complete ? "" : " incomplete").append("\">");
-  AppendCell(line, words.name, name, "name");
-  AppendCell(line, words.id, id, "id");
-  AppendCell(line, words.variant, std::to_string(static_cast<int>(student.variant)), "number variant");
-  AppendCell(line, words.accepted, std::to_string(row.accepted), "number accepted");
-  AppendCell(line, words.total, std::to_string(row.total), "number total");
+  AppendNameCell(line, row, words.name);
+  AppendTextCell(line, words.id, student.id, "id");
+  AppendCountCell(line, words.variant, static_cast<int>(student.variant), "number variant");
+  AppendCountCell(line, words.accepted, row.accepted, "number accepted");
+  AppendCountCell(line, words.total, row.total, "number total");
   AppendCell(line, words.percent, row.percent, "number percent");
-  AppendCell(line, words.grade_mark, HtmlText(row.mark), "mark");
-  AppendCell(line, words.status, HtmlText(row.status), "status");
-  AppendCell(line, words.detail, HtmlText(row.detail), "detail");
-  AppendCell(line, words.wrong_results, HtmlText(row.wrong), "wrong");
+  AppendTextCell(line, words.grade_mark, row.mark, "mark");
+  AppendTextCell(line, words.status, row.status, "status");
+  AppendTextCell(line, words.detail, row.detail, "detail");
+  AppendTextCell(line, words.wrong_results, row.wrong, "wrong");
   line.append("</tr>");
   table.WriteLine(line);
 }
