@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 
+#include "class/short_byte_scan.h"
 #include "class/utf8_text.h"
 
 namespace zorbi {
@@ -123,8 +124,6 @@ char GuessCsvSeparator(std::string_view header) {
 
 namespace {
 
-// One cell behind the others: quoted where it holds a comma, a quote, a line
-// end or blanks at its ends; made valid UTF-8 first where it is not ASCII.
 // What a byte asks of its cell: to be made valid UTF-8, to be quoted.
 constexpr unsigned char kNotAscii = 1;
 constexpr unsigned char kQuoted = 2;
@@ -135,29 +134,32 @@ constexpr auto kCellByte = [] {
   return kinds;
 }();
 
-void AppendMadeCell(std::string& line, std::string_view cell, unsigned char kinds);
+// True when `cell` holds no byte that could ask for quotes or for being made
+// valid UTF-8 under `separator`: no quote, comma, semicolon, control byte or
+// byte from 0x80 on. Sixteen bytes at a time; false where it cannot tell.
+bool SurelyPlainBytes(std::string_view cell, char separator) {
+  const bool separator_sought = separator == ',' || separator == ';' || static_cast<unsigned char>(separator) < 0x20;
+  const char* end = cell.data() + cell.size();
+  return separator_sought && FindFirstControlHighOrByteOf<'"', ',', ';'>(cell.data(), end) == end;
+}
 
-void AppendCell(std::string& line, std::string_view cell, char separator = ',', bool quote_commas = true) {
+// What the bytes of `cell` ask of it, byte by byte.
+unsigned char KindsOfCell(std::string_view cell, char separator, bool quote_commas) {
   unsigned char kinds = 0;
   bool holds_separator = false;
   for (char c : cell) {
     kinds |= c == ',' ? (quote_commas ? kQuoted : 0) : kCellByte[static_cast<unsigned char>(c)];
     holds_separator = holds_separator || c == separator;
   }
-  if (holds_separator) kinds |= kQuoted;
-  // Most cells are plain ASCII that needs no quotes.
-  if (kinds == 0 && (cell.empty() || (cell.front() != ' ' && cell.back() != ' '))) {
-    line.append(cell);
-    return;
-  }
-  AppendMadeCell(line, cell, kinds);
+  return holds_separator ? kinds | kQuoted : kinds;
 }
 
+bool BlankAtAnEnd(std::string_view cell) { return !cell.empty() && (cell.front() == ' ' || cell.back() == ' '); }
+
 void AppendMadeCell(std::string& line, std::string_view cell, unsigned char kinds) {
-  const bool ascii = (kinds & kNotAscii) == 0;
-  const bool quote = (kinds & kQuoted) != 0 || (!cell.empty() && (cell.front() == ' ' || cell.back() == ' '));
+  const bool quote = (kinds & kQuoted) != 0 || BlankAtAnEnd(cell);
   std::string valid;
-  if (!ascii) {
+  if ((kinds & kNotAscii) != 0 && !IsValidUtf8(cell)) {
     valid = ValidUtf8(cell);
     cell = valid;
   }
@@ -166,14 +168,27 @@ void AppendMadeCell(std::string& line, std::string_view cell, unsigned char kind
     return;
   }
   line.push_back('"');
-  for (char c : cell) {
-    if (c == '"') line.push_back('"');
-    line.push_back(c);
-  }
-  line.push_back('"');
+  // Each quote doubled: the runs between the quotes appended whole.
+  for (std::size_t quote_at; (quote_at = cell.find('"')) != std::string_view::npos; cell.remove_prefix(quote_at + 1))
+    line.append(cell.substr(0, quote_at + 1)).push_back('"');
+  line.append(cell).push_back('"');
 }
 
 }  // namespace
+
+void AppendCsvCell(std::string& line, std::string_view cell, char separator, bool quote_commas) {
+  // Most cells are plain ASCII that needs no quotes.
+  if (SurelyPlainBytes(cell, separator) && !BlankAtAnEnd(cell)) {
+    line.append(cell);
+    return;
+  }
+  const unsigned char kinds = KindsOfCell(cell, separator, quote_commas || separator == ',');
+  if (kinds == 0 && !BlankAtAnEnd(cell)) {
+    line.append(cell);
+    return;
+  }
+  AppendMadeCell(line, cell, kinds);
+}
 
 std::string CsvLine(std::initializer_list<std::string_view> cells) {
   std::string line;
@@ -195,15 +210,22 @@ void CsvLine(std::initializer_list<std::string_view> cells, char separator, std:
   for (std::string_view cell : cells) {
     if (!first) line.push_back(separator);
     first = false;
-    AppendCell(line, cell, separator, quote_commas || separator == ',');
+    AppendCsvCell(line, cell, separator, quote_commas);
+  }
+}
+
+bool NeedsInertBlank(std::string_view text, char point) {
+  if (text.empty()) return false;
+  switch (text.front()) {
+    case '=': case '+': case '-': case '@': case '\t': case '\r': return !IsPlainNumber(text, point);
+    default: return false;
   }
 }
 
 std::string InertCell(std::string_view text, char point) {
-  if (text.empty() || std::string_view("=+-@\t\r").find(text.front()) == std::string_view::npos) return std::string(text);
-  if (IsPlainNumber(text, point)) return std::string(text);
   // A blank in front keeps it text and, unlike an apostrophe, shows as nothing.
-  return std::string(" ").append(text);
+  if (NeedsInertBlank(text, point)) return std::string(" ").append(text);
+  return std::string(text);
 }
 
 }  // namespace zorbi

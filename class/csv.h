@@ -64,11 +64,17 @@ void CsvLine(std::initializer_list<std::string_view> cells, std::string& line);
 void CsvLine(std::initializer_list<std::string_view> cells, char separator, std::string& line,
              bool quote_commas = true);
 
+// One cell behind what `line` holds, as CsvLine writes it (no separator in
+// front).
+void AppendCsvCell(std::string& line, std::string_view cell, char separator, bool quote_commas = true);
+
 // A cell that came from outside (a student's answer, a name): text that a
 // spreadsheet would take for a formula (beginning with "=", "+", "-", "@", a
 // tab or a CR, and not a plain number, with `point` as its decimal sign and
 // perhaps a unit behind it) gets a blank in front, so that opening the file
 // runs nothing and the text shows as written.
 std::string InertCell(std::string_view text, char point = '.');
+// True when InertCell puts a blank in front of `text`.
+bool NeedsInertBlank(std::string_view text, char point = '.');
 
 }  // namespace zorbi

@@ -1,5 +1,7 @@
 #include "class/grade_report.h"
 
+#include <charconv>
+
 #include "checker/protocol_line.h"
 #include "class/csv.h"
 #include "class/file_bytes.h"
@@ -32,79 +34,128 @@ constexpr std::string_view kStyle =
     "#grades td{border:none;padding:.1em .5em;text-align:left}"
     "#grades td::before{content:attr(data-label) \": \";font-weight:bold}}";
 
-// A cell of the class table behind the others in `row`; `label` heads it
-// where a phone shows the row as a card.
+// The front of a cell of the class table behind the others in `row`;
+// `label` heads it where a phone shows the row as a card.
+std::string& OpenCell(std::string& row, std::string_view label, std::string_view cell_class) {
+  return row.append("<td data-label=\"").append(label).append("\" class=\"").append(cell_class).append("\">");
+}
+
+// A cell of `html`, which stands in the page as it is.
 void AppendCell(std::string& row, std::string_view label, std::string_view html, std::string_view cell_class) {
-  row.append("<td data-label=\"").append(label).append("\" class=\"").append(cell_class).append("\">");
-  row.append(html).append("</td>");
+  OpenCell(row, label, cell_class).append(html).append("</td>");
+}
+
+// The same with `text` escaped into the page.
+void AppendTextCell(std::string& row, std::string_view label, std::string_view text, std::string_view cell_class) {
+  AppendHtmlText(OpenCell(row, label, cell_class), text);
+  row.append("</td>");
+}
+
+void AppendCountCell(std::string& row, std::string_view label, int count, std::string_view cell_class) {
+  char digits[16];
+  const char* end = std::to_chars(digits, digits + sizeof digits, count).ptr;
+  AppendCell(row, label, std::string_view(digits, static_cast<std::size_t>(end - digits)), cell_class);
+}
+
+// The student's name, a link to his section where he has one.
+void AppendNameCell(std::string& row, const GradeRow& grade_row, std::string_view label) {
+  OpenCell(row, label, "name");
+  if (grade_row.graded) {
+    AppendHtmlText(row.append("<a href=\"#s-"), grade_row.student.id);
+    row.append("\">");
+  }
+  AppendHtmlText(row, grade_row.student.name);
+  row.append(grade_row.graded ? "</a></td>" : "</td>");
 }
 
 }  // namespace
 
-void BeginReportSection(LineSink& part, const Student& student) {
-  part.WriteLine("<section id=\"s-" + HtmlText(student.id) + "\">");
-  part.WriteLine("<h2>" + HtmlText(student.name) + " <small>(" + HtmlText(student.id) + ")</small></h2>");
+void BeginReportSection(LineSink& part, const Student& student, std::string& line) {
+  line.assign("<section id=\"s-");
+  AppendHtmlText(line, student.id);
+  part.WriteLine(line.append("\">"));
+  line.assign("<h2>");
+  AppendHtmlText(line, student.name);
+  line.append(" <small>(");
+  AppendHtmlText(line, student.id);
+  part.WriteLine(line.append(")</small></h2>"));
   part.WriteLine("<pre>");
 }
 
-void WriteReportLine(LineSink& part, std::string_view protocol_line, std::string_view note) {
-  if (!note.empty()) {
-    part.WriteLine(HtmlText(protocol_line) + " <span class=\"why\">" + HtmlText(note) + "</span>");
-  } else if (NeedsHtmlEscape(protocol_line)) {
-    std::string html;
-    AppendHtmlText(html, protocol_line);
-    part.WriteLine(html);
-  } else {
+void WriteReportLine(LineSink& part, std::string_view protocol_line, std::string& line, std::string_view note) {
+  if (note.empty() && !NeedsHtmlEscape(protocol_line)) {
     part.WriteLine(protocol_line);
+    return;
   }
+  line.clear();
+  AppendHtmlText(line, protocol_line);
+  if (!note.empty()) {
+    line.append(" <span class=\"why\">");
+    AppendHtmlText(line, note);
+    line.append("</span>");
+  }
+  part.WriteLine(line);
 }
 
 void WriteMarkedReportLine(LineSink& part, std::string_view protocol_line, const ResultExplanation& why,
-                           const PageWords& words) {
+                           const PageWords& words, std::string& line) {
   if (!protocol_line.empty() && protocol_line.front() == wrong_mark) protocol_line.remove_prefix(1);
-  // Appended, not "(" + std::string(...): GCC 12 at -O3 takes that insertion
-  // in front for an overlapping copy (a false -Wrestrict).
-  std::string shown =
-      protocol_line.empty() ? std::string("(").append(why.label).append(")") : std::string(protocol_line);
-  part.WriteLine("<mark>\xE2\x96\x88" + HtmlText(shown) + "</mark> <span class=\"why\">" + HtmlText(why.reason) +
-                 "; " + std::string(words.key) + ": " + HtmlText(why.key_value) + "</span>");
+  line.assign("<mark>\xE2\x96\x88");
+  if (protocol_line.empty()) {
+    line.push_back('(');
+    AppendHtmlText(line, why.label);
+    line.push_back(')');
+  } else {
+    AppendHtmlText(line, protocol_line);
+  }
+  line.append("</mark> <span class=\"why\">");
+  AppendHtmlText(line, why.reason);
+  line.append("; ").append(words.key).append(": ");
+  AppendHtmlText(line, why.key_value);
+  part.WriteLine(line.append("</span>"));
 }
 
 void EndReportSection(LineSink& part, const GradeRow& row, const PageWords& words) {
   part.WriteLine("</pre>");
-  part.WriteLine("<p>" + HtmlText(Filled(words.accepted_of, {std::to_string(row.accepted), std::to_string(row.total)})) +
-                 "; " + HtmlText(StatusWithDetail(row)) + "</p>");
+  std::string line = "<p>";
+  AppendHtmlText(line, Filled(words.accepted_of, {std::to_string(row.accepted), std::to_string(row.total)}));
+  line.append("; ");
+  AppendHtmlText(line, StatusWithDetail(row));
+  part.WriteLine(line.append("</p>"));
   part.WriteLine("</section>");
 }
 
 void WriteResultRow(LineSink& results, std::string_view id, const ResultExplanation& why, bool accepted,
                     std::string& row, const PageWords& words, const TableFormat& format) {
   // The student's text as he wrote it; the numbers read from it are ours.
-  TableLine({id, why.label, NumberCell(why.key_value, format), why.student_text, NumberCell(why.value_read, format),
-             NumberCell(why.deviation, format), accepted ? words.yes : words.no, why.reason},
-            format, row);
+  row.clear();
+  AppendTableCell(row, id, format);
+  auto text = [&](std::string_view cell) { AppendTableCell(row.append(1, format.separator), cell, format); };
+  auto number = [&](std::string_view cell) { AppendNumberCell(row.append(1, format.separator), cell, format); };
+  text(why.label);
+  number(why.key_value);
+  text(why.student_text);
+  number(why.value_read);
+  number(why.deviation);
+  text(accepted ? words.yes : words.no);
+  text(why.reason);
   results.WriteLine(row);
 }
 
 void WriteReportTableRow(LineSink& table, const GradeRow& row, std::string& line, const PageWords& words) {
   const Student& student = row.student;
-  const std::string id = HtmlText(student.id);
-  std::string name;
-  if (row.graded) name.append("<a href=\"#s-").append(id).append("\">");
-  name.append(HtmlText(student.name));
-  if (row.graded) name.append("</a>");
   bool complete = row.graded && row.accepted == row.total;
   line.assign("<tr class=\"student").append(complete ? "" : " incomplete").append("\">");
-  AppendCell(line, words.name, name, "name");
-  AppendCell(line, words.id, id, "id");
-  AppendCell(line, words.variant, std::to_string(static_cast<int>(student.variant)), "number variant");
-  AppendCell(line, words.accepted, std::to_string(row.accepted), "number accepted");
-  AppendCell(line, words.total, std::to_string(row.total), "number total");
+  AppendNameCell(line, row, words.name);
+  AppendTextCell(line, words.id, student.id, "id");
+  AppendCountCell(line, words.variant, static_cast<int>(student.variant), "number variant");
+  AppendCountCell(line, words.accepted, row.accepted, "number accepted");
+  AppendCountCell(line, words.total, row.total, "number total");
   AppendCell(line, words.percent, row.percent, "number percent");
-  AppendCell(line, words.grade_mark, HtmlText(row.mark), "mark");
-  AppendCell(line, words.status, HtmlText(row.status), "status");
-  AppendCell(line, words.detail, HtmlText(row.detail), "detail");
-  AppendCell(line, words.wrong_results, HtmlText(row.wrong), "wrong");
+  AppendTextCell(line, words.grade_mark, row.mark, "mark");
+  AppendTextCell(line, words.status, row.status, "status");
+  AppendTextCell(line, words.detail, row.detail, "detail");
+  AppendTextCell(line, words.wrong_results, row.wrong, "wrong");
   line.append("</tr>");
   table.WriteLine(line);
 }

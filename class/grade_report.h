@@ -29,11 +29,12 @@ struct GradeRow {
 
 // One student's part of the page: his protocol, the marked lines with the
 // reason and the key's value beside them, then his counts and status.
-void BeginReportSection(LineSink& part, const Student& student);
+// Each line is made in `line`, room kept from line to line.
+void BeginReportSection(LineSink& part, const Student& student, std::string& line);
 // `note` (may be empty) is told beside an accepted line.
-void WriteReportLine(LineSink& part, std::string_view protocol_line, std::string_view note = {});
+void WriteReportLine(LineSink& part, std::string_view protocol_line, std::string& line, std::string_view note = {});
 void WriteMarkedReportLine(LineSink& part, std::string_view protocol_line, const ResultExplanation& why,
-                           const PageWords& words);
+                           const PageWords& words, std::string& line);
 void EndReportSection(LineSink& part, const GradeRow& row, const PageWords& words);
 
 // One row of results.csv, made in `row`, room kept from row to row.

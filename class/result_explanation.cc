@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <charconv>
+#include <cstdlib>
 #include <optional>
 
 #include "checker/answer_comparison.h"
@@ -120,6 +121,13 @@ int PowerOfUnit(std::string_view key_unit, std::string_view* base) {
 // from one the checker accepts: the number is right in another unit.
 bool RightButForAFactor(const LineReading& key, CheckerReal value, int* power) {
   static const CheckerReal kThousand = CheckerFromInteger(1000);
+  // 1000 is 1.953125 * 2^9: each step moves the power of two by 9 or 10, so
+  // four steps bring a number within one power of the key's only from 8 to
+  // 41 powers apart (or to zero, by an underflow, next to a key of the least
+  // power). Nearer or farther none can be accepted, and none is made.
+  const int powers_apart = std::abs(static_cast<int>(value.exponent) - static_cast<int>(key.value.exponent));
+  if (!value.IsZero() && key.value.exponent > CheckerReal::kMinExponent && (powers_apart < 8 || powers_apart > 41))
+    return false;
   // An accepted value lies within the tolerance (below 1/2) of the key's, so
   // its sign is the key's and its power of two at most one apart: the
   // checker's comparison is asked only of such.
@@ -159,6 +167,18 @@ std::string FactorReason(const PageWords& words, int power, std::string_view key
   return reason;
 }
 
+// The label and the value of `key_line` into `explanation`; its unit.
+std::string_view TakeKeyLine(std::string_view key_line, ResultExplanation& explanation) {
+  // LineLabel and TextBehindEquals, the "=" found once.
+  const std::size_t equals = key_line.find('=');
+  explanation.label = TrimmedText(equals == std::string_view::npos ? key_line : key_line.substr(0, equals));
+  const std::string_view key_text =
+      TrimmedText(equals == std::string_view::npos ? key_line : key_line.substr(equals + 1));
+  const std::size_t blank = key_text.find(' ');
+  explanation.key_value = key_text.substr(0, blank);
+  return blank == std::string_view::npos ? std::string_view() : TrimmedText(key_text.substr(blank));
+}
+
 }  // namespace
 
 std::string_view LineLabel(std::string_view line) {
@@ -166,19 +186,17 @@ std::string_view LineLabel(std::string_view line) {
   return TrimmedText(equals == std::string_view::npos ? line : line.substr(0, equals));
 }
 
-ResultExplanation ExplainResult(std::string_view key_line, std::string_view sheet_line, bool accepted,
-                                const PageWords& words) {
-  return ExplainResult(key_line, sheet_line, read_line_value(key_line), read_line_value(sheet_line), accepted, words);
+ResultExplanation ExplainNotJudged(std::string_view key_line, const PageWords& words) {
+  ResultExplanation explanation;
+  TakeKeyLine(key_line, explanation);
+  explanation.reason = words.not_judged;
+  return explanation;
 }
 
 ResultExplanation ExplainResult(std::string_view key_line, std::string_view sheet_line, const LineReading& key,
                                 const LineReading& student, bool accepted, const PageWords& words) {
   ResultExplanation explanation;
-  explanation.label = LineLabel(key_line);
-  std::string_view key_text = TextBehindEquals(key_line);
-  std::size_t blank = key_text.find(' ');
-  explanation.key_value = key_text.substr(0, blank);
-  const std::string_view unit = blank == std::string_view::npos ? std::string_view() : TrimmedText(key_text.substr(blank));
+  const std::string_view unit = TakeKeyLine(key_line, explanation);
   explanation.student_text = TextBehindEquals(sheet_line);
 
   if (student.number_read) explanation.value_read = Shown(student.value, 6);
@@ -195,8 +213,6 @@ ResultExplanation ExplainResult(std::string_view key_line, std::string_view shee
 
   const std::string_view answer = explanation.student_text;
   const bool comma = answer.find(',') != std::string_view::npos;
-  std::string with_point(answer);
-  std::replace(with_point.begin(), with_point.end(), ',', '.');
   if (accepted) {
     // 8,14 is read as 8 and may pass: the comma is told all the same.
     if (comma) explanation.reason = Filled(words.comma_accepted, {explanation.value_read});
@@ -213,6 +229,8 @@ ResultExplanation ExplainResult(std::string_view key_line, std::string_view shee
   } else if (comma) {
     // 1,5 reads as 1 or as no number: the checker's numbers have a point.
     explanation.reason = words.decimal_comma;
+    std::string with_point(answer);
+    std::replace(with_point.begin(), with_point.end(), ',', '.');
     if (AcceptedAs(key, with_point)) explanation.reason += words.comma_would_pass;
   } else if (PowerWrittenOtherwise(answer, &power_written, &as_e)) {
     explanation.reason = Filled(words.power_written, {power_written, explanation.value_read}) +

@@ -34,8 +34,7 @@ ResultExplanation ExplainResult(std::string_view key_line, std::string_view shee
                                 const LineReading& student, bool accepted,
                                 const PageWords& words = WordsFor(PageLanguage::kEnglish));
 
-// The same for lines the walk did not judge.
-ResultExplanation ExplainResult(std::string_view key_line, std::string_view sheet_line, bool accepted,
-                                const PageWords& words = WordsFor(PageLanguage::kEnglish));
+// A key's result line that no line of the sheet met: not judged.
+ResultExplanation ExplainNotJudged(std::string_view key_line, const PageWords& words);
 
 }  // namespace zorbi

@@ -1,6 +1,8 @@
 #include "class/student_grading.h"
 
+#include <algorithm>
 #include <string_view>
+#include <utility>
 
 #include "checker/checker_files.h"
 #include "checker/line_value.h"
@@ -10,6 +12,7 @@
 #include "class/utf8_text.h"
 #include "common/text_file.h"
 #include "common/trimmed_text.h"
+#include "generator/variant_line_table.h"
 
 namespace zorbi {
 namespace {
@@ -51,6 +54,8 @@ std::string_view Bare(std::string_view line) {
 // label and the same number, however an editor wrote it (blanks added or
 // dropped, e for E); a line without "=" alike but for the blanks at its ends.
 bool SameGivenLine(std::string_view key_line, std::string_view sheet_line) {
+  // Most sheets keep the key's head as it was handed out.
+  if (key_line == sheet_line) return true;
   const std::size_t key_equals = key_line.find('=');
   const std::size_t sheet_equals = sheet_line.find('=');
   if (key_equals == std::string_view::npos || sheet_equals == std::string_view::npos)
@@ -61,6 +66,14 @@ bool SameGivenLine(std::string_view key_line, std::string_view sheet_line) {
   if (key.number_read && sheet.number_read) return key.value == sheet.value;
   return key.number_read == sheet.number_read &&
          Bare(key_line.substr(key_equals + 1)) == Bare(sheet_line.substr(sheet_equals + 1));
+}
+
+// True when the two lines have the same label (LineLabel); most lines of a
+// sheet begin as the key's do, up to their "=".
+bool SameLabel(std::string_view key_line, std::string_view sheet_line) {
+  const std::size_t equals = key_line.find('=');
+  if (equals != std::string_view::npos && sheet_line.starts_with(key_line.substr(0, equals + 1))) return true;
+  return LineLabel(key_line) == LineLabel(sheet_line);
 }
 
 // True when the sheet's lines in front of its marker end with the key's head:
@@ -95,6 +108,14 @@ void AddNotes(StudentGrade& grade, int pairs, bool same_given_values, int first_
   if (not_judged != 0 && pairs != 0) grade.notes.push_back(Filled(words.note_not_judged, {std::to_string(not_judged)}));
 }
 
+// As many results as the longest key has: room taken once for any sheet.
+std::size_t ResultsOfTheLongestKey() {
+  static const std::size_t most = std::max({LineTableFor(ProblemVariant::kVoltage).output_rows.size(),
+                                            LineTableFor(ProblemVariant::kInterfaceField).output_rows.size(),
+                                            LineTableFor(ProblemVariant::kPotentialAtRe).output_rows.size()});
+  return most;
+}
+
 }  // namespace
 
 void HeadLines::Add(const std::string& line) {
@@ -123,7 +144,8 @@ StudentGrade StudentGrader::Grade(const ClassFolder& folder, HostFolder student_
     return grade;
   }
   LineSink& report = report_;
-  BeginReportSection(report, student);
+  BeginReportSection(report, student, report_line_);
+  grade.results.reserve(ResultsOfTheLongestKey());
 
   RecordingSource key(key_file, key_head_);
   RecordingSource sheet(sheet_file, sheet_head_);
@@ -131,7 +153,7 @@ StudentGrade StudentGrader::Grade(const ClassFolder& folder, HostFolder student_
   int first_shifted_line = 0;
   bool key_results_ended = false;
   auto write_key_head = [&] {
-    for (std::size_t i = 0; i < key.head().size(); ++i) WriteReportLine(report, key.head()[i]);
+    for (std::size_t i = 0; i < key.head().size(); ++i) WriteReportLine(report, key.head()[i], report_line_);
   };
   auto on_pair = [&](const JudgedPair& pair) {
     const std::string& key_line = pair.key_line;
@@ -140,23 +162,25 @@ StudentGrade StudentGrader::Grade(const ClassFolder& folder, HostFolder student_
     bool key_marker = ContainsMarkerProbe(key_line);
     bool sheet_marker = ContainsMarkerProbe(sheet_line);
     key_results_ended = key_marker;
-    if (first_shifted_line == 0 && (key_marker != sheet_marker || LineLabel(key_line) != LineLabel(sheet_line)))
+    if (first_shifted_line == 0 && (key_marker != sheet_marker || !SameLabel(key_line, sheet_line)))
       first_shifted_line = sheet.lines_read();
     if (key_marker) {
-      WriteReportLine(report, pair.protocol_line);
+      WriteReportLine(report, pair.protocol_line, report_line_);
       return;
     }
     ResultExplanation why = ExplainResult(key_line, sheet_line, pair.key, pair.sheet, pair.accepted, *words_);
     WriteResultRow(results_, student.id, why, pair.accepted, row_, *words_, format_);
-    grade.results.push_back({std::string(why.label), std::string(why.student_text), pair.accepted, why.reason});
     ++grade.total;
     if (pair.accepted) {
       ++grade.accepted;
-      WriteReportLine(report, pair.protocol_line, why.reason);
+      WriteReportLine(report, pair.protocol_line, report_line_, why.reason);
     } else {
       grade.wrong_labels.emplace_back(why.label);
-      WriteMarkedReportLine(report, pair.protocol_line, why, *words_);
+      WriteMarkedReportLine(report, pair.protocol_line, why, *words_, report_line_);
     }
+    // Its reason is told everywhere else by now.
+    grade.results.push_back(
+        {std::string(why.label), std::string(why.student_text), pair.accepted, std::move(why.reason)});
   };
   WriteProtocol(key, sheet, protocol, on_pair);
   if (pairs == 0) write_key_head();
@@ -174,11 +198,10 @@ int StudentGrader::WriteResultsNotJudged(TextReader& key_file, const Student& st
   while (!key_file.AtEnd()) {
     key_file.ReadLine(line_);
     if (ContainsMarkerProbe(line_)) break;
-    ResultExplanation why = ExplainResult(line_, "", false, *words_);
-    why.reason = words_->not_judged;
+    ResultExplanation why = ExplainNotJudged(line_, *words_);
     WriteResultRow(results_, student.id, why, false, row_, *words_, format_);
-    WriteMarkedReportLine(report_, "", why, *words_);
-    grade.results.push_back({std::string(why.label), {}, false, why.reason});
+    WriteMarkedReportLine(report_, "", why, *words_, report_line_);
+    grade.results.push_back({std::string(why.label), {}, false, std::move(why.reason)});
     grade.wrong_labels.emplace_back(why.label);
     ++grade.total;
     ++not_judged;

@@ -96,6 +96,7 @@ class StudentGrader {
   HeadLines sheet_head_;
   std::string line_;  // a key line behind the walk
   std::string row_;   // a row of results.csv
+  std::string report_line_;  // a line of the report
 };
 
 }  // namespace zorbi

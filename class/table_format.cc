@@ -19,16 +19,30 @@ std::string NumberCell(std::string_view number, const TableFormat& format) {
   return cell;
 }
 
+void AppendTableCell(std::string& line, std::string_view cell, const TableFormat& format) {
+  if (NeedsInertBlank(cell, format.point())) {
+    AppendCsvCell(line, InertCell(cell, format.point()), format.separator, /*quote_commas=*/false);
+    return;
+  }
+  AppendCsvCell(line, cell, format.separator, /*quote_commas=*/false);
+}
+
+void AppendNumberCell(std::string& line, std::string_view number, const TableFormat& format) {
+  if (format.point() == '.') {
+    AppendTableCell(line, number, format);
+    return;
+  }
+  // Our numbers are short: the copy stays in the string's own room.
+  AppendTableCell(line, NumberCell(number, format), format);
+}
+
 void TableLine(std::initializer_list<std::string_view> cells, const TableFormat& format, std::string& line) {
   line.clear();
-  std::string cell_line;
   bool first = true;
   for (std::string_view cell : cells) {
     if (!first) line.push_back(format.separator);
     first = false;
-    const std::string inert = InertCell(cell, format.point());
-    CsvLine({inert}, format.separator, cell_line, /*quote_commas=*/false);
-    line.append(cell_line);
+    AppendTableCell(line, cell, format);
   }
 }
 

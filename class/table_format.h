@@ -28,6 +28,13 @@ std::string NumberCell(std::string_view number, const TableFormat& format);
 // (see InertCell) and quoted where it needs it.
 void TableLine(std::initializer_list<std::string_view> cells, const TableFormat& format, std::string& line);
 
+// One cell of a row behind what `line` holds (no separator in front), as
+// TableLine writes it.
+void AppendTableCell(std::string& line, std::string_view cell, const TableFormat& format);
+// NumberCell(number, format) behind what `line` holds, as AppendTableCell
+// writes it.
+void AppendNumberCell(std::string& line, std::string_view number, const TableFormat& format);
+
 // `accepted` of `total` in percent with one decimal, rounded half up; empty
 // when `total` is 0.
 std::string PercentText(int accepted, int total);

@@ -40,5 +40,30 @@ TEST(HtmlText, EachTextStandsInAPageAsTextAndNothingElse) {
   }
 }
 
+// A byte to escape is found wherever it stands: at either end, in the first
+// block of sixteen, in the padded rest behind it.
+TEST(HtmlText, EachByteIsSeenWhereverItStands) {
+  const Case kInserted[] = {
+      {"markup", "<", "&lt;"},
+      {"two references side by side", "<>", "&lt;&gt;"},
+      {"a quote", "'", "&#39;"},
+      {"a control byte", "\x01", "\xEF\xBF\xBD"},
+      {"DEL", "\x7F", "\xEF\xBF\xBD"},
+      {"a tab", "\t", "\t"},
+      {"a letter beyond ASCII", "\xC3\xA1", "\xC3\xA1"},
+      {"no UTF-8", "\xFF", "\xEF\xBF\xBD"},
+  };
+  for (const Case& c : kInserted) {
+    SCOPED_TRACE(c.behaviour);
+    for (std::size_t length = 0; length <= 40; ++length) {
+      for (std::size_t at = 0; at <= length; ++at) {
+        const std::string before(at, 'x');
+        const std::string behind(length - at, 'x');
+        EXPECT_EQ(HtmlText(before + c.text + behind), before + c.html + behind) << at << " of " << length;
+      }
+    }
+  }
+}
+
 }  // namespace
 }  // namespace zorbi

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+
 #include "checker/answer_comparison.h"
 
 namespace zorbi {
@@ -63,6 +65,32 @@ TEST(ResultExplanation, TellsWhatWouldHaveMadeTheAnswerRight) {
     const bool accepted = values_accepted(key.value, sheet.value);
     ASSERT_EQ(accepted, c.accepted);
     EXPECT_EQ(ExplainResult(c.key_line, c.sheet_line, key, sheet, accepted).reason, c.reason);
+  }
+}
+
+// An answer that is right but for a power of ten is told so exactly for the
+// powers 10^3 to 10^12 and their inverses, over mantissas that round
+// differently when multiplied by 1000; near misses and other powers are off.
+TEST(ResultExplanation, AFactorIsToldForEveryPowerOfAThousandUpTo10To12) {
+  const PageWords& words = WordsFor(PageLanguage::kEnglish);
+  for (const char* mantissa : {"1.00", "1.95", "5.12", "9.99"}) {
+    const std::string key_line = std::string(" E1/E2= ") + mantissa + "E+0000";
+    const LineReading key = read_line_value(key_line);
+    for (int power = -15; power <= 15; ++power) {
+      for (const char* deviation : {"", "1"}) {
+        // "1" behind the mantissa: 1.001 and the like, well within the tolerance.
+        const std::string sheet_line =
+            std::string(" E1/E2= ") + mantissa + deviation + "E" + std::to_string(power);
+        const LineReading sheet = read_line_value(sheet_line);
+        const bool accepted = values_accepted(key.value, sheet.value);
+        const bool factor = power != 0 && power % 3 == 0 && power >= -12 && power <= 12;
+        const std::string expected = power == 0 ? std::string()
+                                     : factor   ? Filled(words.factor_plain, {"10^" + std::to_string(-power)})
+                                                : std::string(words.off_by_more);
+        EXPECT_EQ(accepted, power == 0) << sheet_line;
+        EXPECT_EQ(ExplainResult(key_line, sheet_line, key, sheet, accepted).reason, expected) << sheet_line;
+      }
+    }
   }
 }
 

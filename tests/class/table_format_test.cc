@@ -54,6 +54,43 @@ TEST(TableCells, WrittenCellsRunNothingAndShowWhatWasWritten) {
   EXPECT_FALSE(TableFormatFromText("\t", &format));
 }
 
+// A byte that asks something of its cell is found wherever it stands: at
+// either end, in the first block of sixteen, in the padded rest behind it.
+TEST(TableCells, EachByteIsSeenWhereverItStands) {
+  struct Case {
+    char separator;
+    const char* inserted;
+    const char* written;  // what stands for it in the line
+    bool quoted;
+  };
+  const Case kCases[] = {
+      {',', ",", ",", true},
+      {',', "\"", "\"\"", true},
+      {',', "\n", "\n", true},
+      {',', "a\r", "a\r", true},  // a CR in front asks for the inert blank as well
+      {',', ";", ";", false},
+      {';', ";", ";", true},
+      {';', ",", ",", false},
+      {',', "\x01", "\x01", false},
+      {',', "\xC3\xA1", "\xC3\xA1", false},
+      {',', "\xFF", "\xEF\xBF\xBD", false},
+  };
+  for (const Case& c : kCases) {
+    TableFormat format;
+    ASSERT_TRUE(TableFormatFromText(std::string(1, c.separator), &format));
+    for (std::size_t length = 0; length <= 40; ++length) {
+      for (std::size_t at = 0; at <= length; ++at) {
+        const std::string before(at, 'x');
+        const std::string behind(length - at, 'x');
+        std::string line;
+        TableLine({before + c.inserted + behind}, format, line);
+        const std::string quote = c.quoted ? "\"" : "";
+        EXPECT_EQ(line, quote + before + c.written + behind + quote) << c.inserted << " at " << at << " of " << length;
+      }
+    }
+  }
+}
+
 TEST(TableCells, PercentIsRoundedHalfUpInTenths) {
   EXPECT_EQ(PercentText(2, 3), "66.7");
   EXPECT_EQ(PercentText(1, 8), "12.5");
