@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <array>
 
-#include "class/short_byte_scan.h"
+#include "common/byte_scan.h"
 #include "class/utf8_text.h"
 
 namespace zorbi {

@@ -1,6 +1,6 @@
 #include "class/html_text.h"
 
-#include "class/short_byte_scan.h"
+#include "common/byte_scan.h"
 #include "class/utf8_text.h"
 
 namespace zorbi {
