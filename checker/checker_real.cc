@@ -22,20 +22,21 @@ uint64_t MagnitudeKey(CheckerReal a) {
 
 CheckerResult RoundAndPack(bool negative, int scale, CheckerWide significand) {
   if (significand.IsZero()) return kCheckerZero;
-  int shift = BitWidth128(significand) - CheckerReal::kSignificandBits;
+  const int shift = BitWidth128(significand) - CheckerReal::kSignificandBits;
+  uint64_t rounded;  // the significand, 40 bits from here on
   if (shift > 0) {
     // To nearest, ties away from zero: the first dropped bit alone decides,
     // so the bits below it (a sticky bit included) never change the result.
-    bool round_up = BitAt128(significand, shift - 1);
-    significand = ShiftRight128(significand, shift);
+    const bool round_up = BitAt128(significand, shift - 1);
+    rounded = ShiftRight128(significand, shift).low + (round_up ? 1 : 0);
     scale += shift;
-    if (round_up) significand = Add128(significand, 1);
-    if (BitWidth128(significand) > CheckerReal::kSignificandBits) {  // carried into a 41st bit
-      significand = ShiftRight128(significand, 1);
+    if ((rounded >> CheckerReal::kSignificandBits) != 0) {  // carried into a 41st bit
+      rounded >>= 1;
       ++scale;
     }
-  } else if (shift < 0) {
-    significand = ShiftLeft128(significand, -shift);
+  } else {
+    // At most 40 bits: all of them in the low half.
+    rounded = significand.low << -shift;
     scale += shift;
   }
   int exponent = scale + CheckerReal::kScaleBias;
@@ -44,12 +45,7 @@ CheckerResult RoundAndPack(bool negative, int scale, CheckerWide significand) {
   // Overflow exit: the rounded value lies above (2 − 2^-39)·2^126.
   if (exponent > CheckerReal::kMaxExponent) return std::nullopt;
   return CheckerReal{static_cast<uint8_t>(negative ? 1 : 0), static_cast<uint8_t>(exponent),
-                     significand.low & CheckerReal::kFractionMask};
-}
-
-CheckerReal CheckerFromInteger(uint64_t n) {
-  // At most 64 bits: far below the largest magnitude, so never an overflow.
-  return *RoundAndPack(false, 0, n);
+                     rounded & CheckerReal::kFractionMask};
 }
 
 CheckerReal Negate(CheckerReal a) {
@@ -80,9 +76,16 @@ CheckerResult Multiply(CheckerReal a, CheckerReal b) {
 CheckerResult Divide(CheckerReal a, CheckerReal b) {
   if (b.IsZero()) return std::nullopt;
   if (a.IsZero()) return kCheckerZero;
-  // A quotient of at least 64 bits: its rounding bit is exact.
-  const Quotient128 division = Divide128By64(ShiftLeft128(a.Significand(), kGuardBits), b.Significand());
-  CheckerWide quotient = division.quotient;
+  // A quotient of at least 64 bits: its rounding bit is exact. Both
+  // significands have 40 bits, so the dividend's high half is below twice
+  // the divisor: the quotient's high half is 0 or 1, and the rest of it is
+  // one narrowing division.
+  const uint64_t dividend = a.Significand();  // times 2^kGuardBits
+  const uint64_t divisor = b.Significand();
+  static_assert(kGuardBits == 64, "the dividend's low half is zero");
+  const bool high = dividend >= divisor;
+  const Quotient64 division = NarrowingDivide128By64(high ? dividend - divisor : dividend, 0, divisor);
+  CheckerWide quotient{high ? 1u : 0u, division.quotient};
   if (division.remainder != 0) quotient.low |= 1;  // sticky
   return RoundAndPack(a.sign != b.sign, Scale(a) - kGuardBits - Scale(b), quotient);
 }

@@ -1,6 +1,7 @@
 // The checker's number: a six-byte binary floating-point value.
 #pragma once
 
+#include <bit>
 #include <cstdint>
 #include <optional>
 
@@ -55,7 +56,17 @@ using CheckerWide = Uint128;
 CheckerResult RoundAndPack(bool negative, int scale, CheckerWide significand);
 
 // The integer n, rounded when it has more than 40 significant bits.
-CheckerReal CheckerFromInteger(uint64_t n);
+inline CheckerReal CheckerFromInteger(uint64_t n) {
+  if (n == 0) return kCheckerZero;
+  if (n < (uint64_t{1} << CheckerReal::kSignificandBits)) {
+    // Exact: what RoundAndPack gives, n · 2^0 shifted up to 40 bits.
+    const int width = std::bit_width(n);
+    return CheckerReal{0, static_cast<uint8_t>(CheckerReal::kScaleBias - CheckerReal::kSignificandBits + width),
+                       (n << (CheckerReal::kSignificandBits - width)) & CheckerReal::kFractionMask};
+  }
+  // At most 64 bits: far below the largest magnitude, so never an overflow.
+  return *RoundAndPack(false, 0, n);
+}
 
 CheckerReal Negate(CheckerReal a);
 CheckerResult Add(CheckerReal a, CheckerReal b);
