@@ -1,6 +1,7 @@
 #include "checker/line_value.h"
 
 #include "checker/number_parse.h"
+#include "common/byte_scan.h"
 
 namespace zorbi {
 
@@ -8,16 +9,17 @@ CheckerReal line_value(std::string_view line) { return read_line_value(line).val
 
 LineReading read_line_value(std::string_view line) {
   // 1.-2. The text behind the first "=", at most value_text_limit characters.
-  std::size_t equals = line.find('=');
-  std::string_view text = equals == std::string_view::npos ? line : line.substr(equals + 1);
+  const char* end = line.data() + line.size();
+  const char* equals = FindFirstByteOf<false, '='>(line.data(), end);
+  return read_value_text(equals == end ? line : std::string_view(equals + 1, static_cast<std::size_t>(end - equals - 1)));
+}
+
+LineReading read_value_text(std::string_view text) {
   text = text.substr(0, value_text_limit);
-  // 3. The whole text.
-  NumberWithFront first = parse_number_and_front(text);
-  ParsedNumber parsed = first.whole;
-  if (parsed.failure_position == 0) return {text, parsed.value, true};
-  // 4. The text in front of the place where it stopped (found by the first
-  // attempt where it stopped behind a number).
-  parsed = first.in_front ? *first.in_front : parse_number(text.substr(0, parsed.failure_position - 1));
+  // 3. The whole text; 4. where it fails, the text in front of the place
+  // where it stopped (found by the first attempt where it stopped behind a
+  // number).
+  const ParsedNumber parsed = parse_number_or_front(text);
   if (parsed.failure_position == 0) return {text, parsed.value, true};
   return {text, kCheckerZero, false};
 }

@@ -26,4 +26,9 @@ struct LineReading {
 };
 LineReading read_line_value(std::string_view line);
 
+// The same reading of a text that is already the part behind the "=": what
+// read_line_value gives for "=" followed by `text`, its value_text a part of
+// `text`.
+LineReading read_value_text(std::string_view text);
+
 }  // namespace zorbi

@@ -189,4 +189,12 @@ NumberWithFront parse_number_and_front(std::string_view text) {
   return result;
 }
 
+ParsedNumber parse_number_or_front(std::string_view text) {
+  std::optional<ParsedNumber> in_front;
+  const ParsedNumber whole = Convert(text, &in_front);
+  if (whole.failure_position == 0) return whole;
+  if (in_front) return *in_front;
+  return Convert(text.substr(0, whole.failure_position - 1), nullptr);
+}
+
 }  // namespace zorbi

@@ -29,4 +29,10 @@ struct NumberWithFront {
 };
 NumberWithFront parse_number_and_front(std::string_view text);
 
+// What the two give a reader that wants one number: the whole's conversion
+// where it succeeds, else the conversion of the text in front of the place
+// where it stopped (in the same pass where there is a number in front of that
+// place). The failure position is then the front's.
+ParsedNumber parse_number_or_front(std::string_view text);
+
 }  // namespace zorbi

@@ -1,6 +1,7 @@
 #include "checker/uint128.h"
 
 #include <bit>
+#include <cstdint>
 
 namespace zorbi {
 namespace {
@@ -52,48 +53,13 @@ uint64_t DivideNarrowing(uint64_t high, uint64_t low, uint64_t divisor, uint64_t
 
 }  // namespace
 
-int BitWidth128(Uint128 x) {
-  if (x.high != 0) return 64 + std::bit_width(x.high);
-  return std::bit_width(x.low);
+Quotient64 PortableNarrowingDivide128By64(uint64_t high, uint64_t low, uint64_t divisor) {
+  uint64_t remainder = 0;
+  const uint64_t quotient = DivideNarrowing(high, low, divisor, remainder);
+  return {quotient, remainder};
 }
 
-bool BitAt128(Uint128 x, int position) {
-  const uint64_t half = position >= 64 ? x.high : x.low;
-  return ((half >> (position % 64)) & 1) != 0;
-}
-
-Uint128 ShiftLeft128(Uint128 x, int count) {
-  if (count == 0) return x;
-  if (count >= 64) return {x.low << (count - 64), 0};
-  return {(x.high << count) | (x.low >> (64 - count)), x.low << count};
-}
-
-Uint128 ShiftRight128(Uint128 x, int count) {
-  if (count == 0) return x;
-  if (count >= 64) return {0, x.high >> (count - 64)};
-  return {x.high >> count, (x.low >> count) | (x.high << (64 - count))};
-}
-
-Uint128 ShiftRightJam128(Uint128 x, int count) {
-  if (count == 0) return x;
-  if (count >= 128) return Uint128{x.IsZero() ? 0u : 1u};
-  const Uint128 kept = ShiftRight128(x, count);
-  const bool lost = ShiftLeft128(kept, count) != x;
-  return {kept.high, kept.low | (lost ? 1u : 0u)};
-}
-
-Uint128 Add128(Uint128 a, Uint128 b) {
-  const uint64_t low = a.low + b.low;
-  const uint64_t carry = low < a.low ? 1 : 0;
-  return {a.high + b.high + carry, low};
-}
-
-Uint128 Subtract128(Uint128 a, Uint128 b) {
-  const uint64_t borrow = a.low < b.low ? 1 : 0;
-  return {a.high - b.high - borrow, a.low - b.low};
-}
-
-Uint128 Multiply64To128(uint64_t a, uint64_t b) {
+Uint128 PortableMultiply64To128(uint64_t a, uint64_t b) {
   // Four products of 32-bit halves, each exact in 64 bits.
   const uint64_t a_high = a >> 32, a_low = a & kLow32;
   const uint64_t b_high = b >> 32, b_low = b & kLow32;
@@ -108,7 +74,7 @@ Uint128 Multiply64To128(uint64_t a, uint64_t b) {
   return {high, low};
 }
 
-Quotient128 Divide128By64(Uint128 dividend, uint64_t divisor) {
+Quotient128 PortableDivide128By64(Uint128 dividend, uint64_t divisor) {
   // The high half divides on its own; what is left of it is below the
   // divisor, so the rest of the quotient fits 64 bits.
   const uint64_t quotient_high = dividend.high / divisor;

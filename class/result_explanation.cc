@@ -42,7 +42,7 @@ std::string ShownPercent(CheckerReal value) {
 // The checker's reading of `text` as the answer of a line; none when it
 // reads no number.
 std::optional<CheckerReal> ReadAsAnswer(std::string_view text) {
-  const LineReading reading = read_line_value(std::string("=").append(text));
+  const LineReading reading = read_value_text(text);
   if (!reading.number_read) return std::nullopt;
   return reading.value;
 }

@@ -38,5 +38,20 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   RequireSame(zorbi::Subtract(a, b), oracle::Subtract(a, b));
   RequireSame(zorbi::Multiply(a, b), oracle::Multiply(a, b));
   RequireSame(zorbi::Divide(a, b), oracle::Divide(a, b));
+
+  // The build's product and quotients against the written-out ones, on the
+  // significands and on the input's first bytes as wide integers.
+  const uint64_t x = a.Significand(), y = b.Significand();
+  if (!(zorbi::Multiply64To128(x, y) == zorbi::PortableMultiply64To128(x, y))) std::abort();
+  uint64_t high = 0, low = 0;
+  for (int i = 0; i < 7; ++i) high = (high << 8) | data[i];
+  for (int i = 7; i < 14; ++i) low = (low << 8) | data[i];
+  const uint64_t divisor = y != 0 ? y : (low | 1);
+  const zorbi::Quotient128 q = zorbi::Divide128By64(zorbi::Uint128(high, low), divisor);
+  const zorbi::Quotient128 p = zorbi::PortableDivide128By64(zorbi::Uint128(high, low), divisor);
+  if (!(q.quotient == p.quotient) || q.remainder != p.remainder) std::abort();
+  const zorbi::Quotient64 n = zorbi::NarrowingDivide128By64(high % divisor, low, divisor);
+  const zorbi::Quotient64 pn = zorbi::PortableNarrowingDivide128By64(high % divisor, low, divisor);
+  if (n.quotient != pn.quotient || n.remainder != pn.remainder) std::abort();
   return 0;
 }

@@ -53,5 +53,18 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
   if (parsed.failure_position == 0 && text.size() <= zorbi::value_text_limit &&
       !(zorbi::line_value("X=" + text) == parsed.value))
     std::abort();
+
+  // The text behind an "=" reads as the line of "=" and the text, in one
+  // pass as in the two conversions of the whole and the text in front.
+  const std::string line = "=" + text;
+  const zorbi::LineReading behind = zorbi::read_value_text(text);
+  const zorbi::LineReading as_line = zorbi::read_line_value(line);
+  if (!(behind.value == as_line.value) || behind.number_read != as_line.number_read ||
+      behind.value_text != as_line.value_text)
+    std::abort();
+  const std::string_view limited = std::string_view(text).substr(0, zorbi::value_text_limit);
+  zorbi::ParsedNumber two = zorbi::parse_number(limited);
+  if (two.failure_position != 0) two = zorbi::parse_number(limited.substr(0, two.failure_position - 1));
+  if (!(two.value == behind.value) || (two.failure_position == 0) != behind.number_read) std::abort();
   return 0;
 }

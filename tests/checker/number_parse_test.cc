@@ -3,7 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <random>
 #include <string>
+#include <string_view>
 
 #include "checker/line_value.h"
 #include "tests/checker/checker_real_print.h"
@@ -129,6 +131,49 @@ TEST(NumberConversion, TextInFrontOfTheStopConvertsAsItself) {
     ParsedNumber front = parse_number(std::string_view(text).substr(0, whole.failure_position - 1));
     EXPECT_EQ(both.in_front->value, front.value) << '"' << text << '"';
     EXPECT_EQ(both.in_front->failure_position, front.failure_position) << '"' << text << '"';
+  }
+}
+
+// The reading as it was first written, in two conversions: the whole text
+// behind the "=", then the text in front of the place where it stopped.
+LineReading ReadingInTwoConversions(std::string_view line) {
+  const std::size_t equals = line.find('=');
+  std::string_view text = equals == std::string_view::npos ? line : line.substr(equals + 1);
+  text = text.substr(0, value_text_limit);
+  ParsedNumber parsed = parse_number(text);
+  if (parsed.failure_position == 0) return {text, parsed.value, true};
+  parsed = parse_number(text.substr(0, parsed.failure_position - 1));
+  if (parsed.failure_position == 0) return {text, parsed.value, true};
+  return {text, kCheckerZero, false};
+}
+
+// read_line_value, read_value_text and parse_number_or_front in one pass
+// give what the two conversions give, on random lines of the characters
+// that a number is made of, with and without a label and an "=".
+TEST(NumberConversion, OnePassReadsAsTwoConversions) {
+  constexpr std::string_view kAlphabet = "  +-..eE$0123456789xAF=";
+  std::mt19937_64 random(4040);
+  int failures = 0;
+  for (int i = 0; i < 200000 && failures < 20; ++i) {
+    std::string line;
+    const std::size_t size = random() % (i % 50 == 0 ? 130 : 24);
+    for (std::size_t k = 0; k < size; ++k) line.push_back(kAlphabet[random() % kAlphabet.size()]);
+    if (i % 3 == 0) line = " Q01=" + line;
+    const LineReading expected = ReadingInTwoConversions(line);
+    const LineReading got = read_line_value(line);
+    const LineReading behind = read_value_text(line);
+    const std::string with_equals = "=" + line;
+    const LineReading as_line = read_line_value(with_equals);
+    const std::string_view text = std::string_view(line).substr(0, value_text_limit);
+    const ParsedNumber either = parse_number_or_front(text);
+    const bool same = got.value == expected.value && got.number_read == expected.number_read &&
+                      got.value_text.data() == expected.value_text.data() &&
+                      got.value_text.size() == expected.value_text.size() && behind.value == as_line.value &&
+                      behind.number_read == as_line.number_read && behind.value_text == as_line.value_text &&
+                      behind.value_text.data() == line.data() && (either.failure_position == 0) == behind.number_read &&
+                      either.value == behind.value;
+    if (!same) ++failures;
+    EXPECT_TRUE(same) << '"' << line << '"';
   }
 }
 
