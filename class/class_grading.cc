@@ -44,6 +44,12 @@ std::string CopyOf(std::string_view named, std::string_view owner) {
          "'s sheet, judged for no one";
 }
 
+// `part` behind `text`, `separator` between them where `text` holds something.
+void AppendJoined(std::string& text, std::string_view separator, std::string_view part) {
+  if (!text.empty()) text.append(separator);
+  text.append(part);
+}
+
 // The first bytes of a file, where its name line is.
 constexpr std::size_t kNameLineBytes = 1024;
 
@@ -409,20 +415,20 @@ void ClassGrading::FillRow(const Student& student, const Choice& choice, Student
   outcome.note = choice.note;
   row.accepted = grade.accepted;
   row.total = grade.total;
-  for (const std::string& note : grade.notes) row.detail += (row.detail.empty() ? "" : "; ") + note;
+  for (const std::string& note : grade.notes) AppendJoined(row.detail, "; ", note);
   row.status = words_->judged;
   row.percent = PercentText(row.accepted, row.total);
   row.mark = scale_.MarkOf(row.accepted, row.total);
   statistics_->AddJudged(grade.accepted, grade.total, grade.results);
-  for (const std::string& label : grade.wrong_labels) row.wrong += (row.wrong.empty() ? "" : " ") + label;
+  for (const std::string& label : grade.wrong_labels) AppendJoined(row.wrong, " ", label);
 }
 
-void ClassGrading::WriteFeedbackOf(const GradeRow& row, const StudentGrade& grade, const Choice& choice) {
+void ClassGrading::WriteFeedbackOf(const GradeRow& row, StudentGrade& grade, const Choice& choice) {
   // The walk's notes: where the teacher's copy of the sheet came from
   // (his paths) is not for the student.
   std::string status;
   const std::size_t walk_notes = grade.notes.size() - (choice.note.empty() ? 0 : 1);
-  for (std::size_t i = 0; i < walk_notes; ++i) status += (status.empty() ? "" : "; ") + grade.notes[i];
+  for (std::size_t i = 0; i < walk_notes; ++i) AppendJoined(status, "; ", grade.notes[i]);
   WriteFeedback(row, grade, status.empty() ? std::string(words_->judged) : status);
 }
 
@@ -432,9 +438,11 @@ void ClassGrading::AppendTableCell(std::string_view cell) {
   line_.append(1, format_.separator).append(cell_);
 }
 
-// His feedback beside its places in feedback/, put in place with his protocol.
-void ClassGrading::WriteFeedback(const GradeRow& row, const StudentGrade& grade, const std::string& status) {
-  StudentFeedback feedback{row.student.id, row.student.name, row.accepted, row.total, status, grade.results};
+// His feedback beside its places in feedback/, put in place with his
+// protocol; the grade's results are taken over, as nothing needs them after.
+void ClassGrading::WriteFeedback(const GradeRow& row, StudentGrade& grade, const std::string& status) {
+  StudentFeedback feedback{row.student.id, row.student.name, row.accepted, row.total, status,
+                           std::move(grade.results)};
   const std::pair<std::string, std::string> files[] = {
       {row.student.id + ".html", FeedbackPage(feedback, *words_)},
       {row.student.id + ".txt", FeedbackText(feedback, *words_)},

@@ -108,8 +108,8 @@ class ClassGrading {
   void WriteRows(std::size_t index, const StudentOutcome& outcome, const std::string& shown);
   void AppendTableCell(std::string_view cell);
   // His feedback, the walk's notes as its status.
-  void WriteFeedbackOf(const GradeRow& row, const StudentGrade& grade, const Choice& choice);
-  void WriteFeedback(const GradeRow& row, const StudentGrade& grade, const std::string& status);
+  void WriteFeedbackOf(const GradeRow& row, StudentGrade& grade, const Choice& choice);
+  void WriteFeedback(const GradeRow& row, StudentGrade& grade, const std::string& status);
 
   const ClassFolder& folder_;
   HostFolder root_;
