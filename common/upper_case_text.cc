@@ -9,8 +9,6 @@ std::string UpperCaseText(std::string text) {
   return text;
 }
 
-char LowerCaseLetter(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c + 0x20) : c; }
-
 std::string LowerCaseText(std::string text) {
   for (char& c : text) c = LowerCaseLetter(c);
   return text;

@@ -11,7 +11,7 @@ namespace zorbi {
 std::string UpperCaseText(std::string text);
 
 // Every byte from 'A' to 'Z' becomes its small letter; all others stay.
-char LowerCaseLetter(char c);
+inline char LowerCaseLetter(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c + 0x20) : c; }
 std::string LowerCaseText(std::string text);
 
 }  // namespace zorbi

@@ -4,11 +4,17 @@
 
 namespace zorbi {
 
+double StoredLn(double x) {
+  double ln = 0;
+  Store(ln, Ln(Ext(x)));
+  return ln;
+}
+
 double LogUniform(double lo, double hi, RandomSource& random) {
-  double ln_lo = 0;
-  double ln_hi = 0;
-  Store(ln_lo, Ln(Ext(lo)));
-  Store(ln_hi, Ln(Ext(hi)));
+  return LogUniformBetween(StoredLn(lo), StoredLn(hi), random);
+}
+
+double LogUniformBetween(double ln_lo, double ln_hi, RandomSource& random) {
   double u = random.NextReal();
   double x = 0;
   Store(x, Exp(Ext(ln_lo) + (Ext(ln_hi) - Ext(ln_lo)) * Ext(u)));

@@ -11,4 +11,10 @@ namespace zorbi {
 // of ln and exp.
 double LogUniform(double lo, double hi, RandomSource& random);
 
+// ln x held as a double, as LogUniform holds L1 and L2.
+double StoredLn(double x);
+// The same draw from L1 and L2 already held: LogUniform(lo, hi, random) is
+// LogUniformBetween(StoredLn(lo), StoredLn(hi), random), bit for bit.
+double LogUniformBetween(double ln_lo, double ln_hi, RandomSource& random);
+
 }  // namespace zorbi
