@@ -85,7 +85,6 @@ ClassGrading::ClassGrading(const ClassFolder& folder, const ClassLock& lock, con
       root_(lock.folder()),
       record_(record),
       given_(record),
-      sheet_of_other_(record.size()),
       own_(folder, lock),
       stamp_(StampOfThisGrading()),
       change_(folder, root_, stamp_.grading),
@@ -232,7 +231,7 @@ bool ClassGrading::KeepsSheetOfAnother(const Student& student, std::size_t index
   if (owner.empty() || owner == student.id || (!named->empty() && owner != *named)) return false;
   KeepReturnedSheet(folder_, std::string(owner), bytes_, folder_.sheet(student.id), stamp_);
   any_kept_ = true;
-  sheet_of_other_[index] = owner;
+  sheet_of_other_[index] = std::string(owner);
   // That one is graded already, without it: the students go once more.
   if (RowOf(owner) < index) another_pass_ = true;
   return true;
@@ -242,7 +241,7 @@ ClassGrading::InPlace ClassGrading::InspectSheetInPlace(HostFolder student_folde
                                                         std::size_t index) {
   InPlace in_place;
   // Another's sheet, kept for him: this student's state is his own.
-  if (!sheet_of_other_[index].empty()) return in_place;
+  if (sheet_of_other_.contains(index)) return in_place;
   const std::string path = folder_.sheet(student.id);
   FileIdentity identity;
   if (int error = ReadRegularFile(student_folder, kSheetFileName, kLargestSheet, bytes_, &identity)) {
@@ -393,8 +392,9 @@ StudentOutcome ClassGrading::GradeStudent(std::size_t index) {
   FillRow(student, choice, grade, outcome);
   WriteRows(index, outcome, choice.shown);
   if (outcome.row.graded) WriteFeedbackOf(outcome.row, grade, choice);
-  if (const std::string& other = sheet_of_other_[index]; !other.empty() && outcome.note.empty())
-    outcome.note = folder_.sheet(student.id) + " holds " + other + "'s assignment, judged for " + other;
+  if (const auto other = sheet_of_other_.find(index); other != sheet_of_other_.end() && outcome.note.empty())
+    outcome.note =
+        folder_.sheet(student.id) + " holds " + other->second + "'s assignment, judged for " + other->second;
   return outcome;
 }
 

@@ -16,6 +16,7 @@
 //    TakeBack: none does.
 #pragma once
 
+#include <map>
 #include <optional>
 #include <string>
 #include <vector>
@@ -116,7 +117,8 @@ class ClassGrading {
   const ClassRecord& record_;
   IdsOfClass ids_;
   GivenValuesIndex given_;
-  std::vector<std::string> sheet_of_other_;  // by row: whose sheet lies in his folder, kept for that one
+  // By row, for the few whose folder holds another's sheet: whose it is, kept for that one.
+  std::map<std::size_t, std::string> sheet_of_other_;
   OwnFiles own_;
   GradingStamp stamp_;
   GradingChange change_;
