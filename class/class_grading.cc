@@ -214,6 +214,7 @@ void ClassGrading::BeginAnotherPass() {
   }
   change_.TakeBackStudentFiles(record_, staged_);
   std::fill(staged_.begin(), staged_.end(), false);
+  withdrawn_.clear();
   any_left_out_ = any_given_left_out_;
   another_pass_ = false;
   BeginStudentPart();
@@ -362,7 +363,7 @@ StudentOutcome ClassGrading::GradeStudent(std::size_t index) {
   Choice choice = ChooseSheet(student, student_folder.get(), in_place, kept);
   // Two different sheets in one grading: which counts is not told, so none
   // of them is kept for a later grading either.
-  if (choice.withdraw) WithdrawArrivals(folder_, student.id, stamp_);
+  if (choice.withdraw) withdrawn_.push_back(student.id);
 
   StudentGrade grade;
   if (!choice.sheet.name.empty()) {
@@ -477,6 +478,9 @@ void ClassGrading::WriteRows(std::size_t index, const StudentOutcome& outcome, c
 }
 
 void ClassGrading::Commit() {
+  // Withdrawn only now: a second pass over the students finds their sheets
+  // as the first did.
+  for (const std::string& id : withdrawn_) WithdrawArrivals(folder_, id, stamp_);
   grades_.Close();
   results_.Close();
   table_.Close();

@@ -142,6 +142,9 @@ class ClassGrading {
   bool any_kept_ = true;  // whether returned/ may hold a student's kept sheets
   StudentGrader grader_;
   std::vector<bool> staged_;  // by row: his protocol of this grading is made (a bit a student)
+  // Those with two different sheets in this grading, whose sheets given now
+  // are kept for no later grading: withdrawn at the commit.
+  std::vector<std::string> withdrawn_;
   std::string line_;   // a row, room kept from row to row
   std::string cell_;   // a cell appended to line_, room kept
   std::string bytes_;  // a sheet, room kept from sheet to sheet

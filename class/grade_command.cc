@@ -294,7 +294,7 @@ void TellOutcome(const StudentOutcome& outcome, std::size_t& told, Tally& tally)
   if (hash == told) return;
   told = hash;
   if (!outcome.note.empty()) Tell(outcome.row.student.id + ": " + outcome.note);
-  if (!outcome.left_out.empty()) Tell("left out: " + outcome.left_out);
+  if (!outcome.left_out.empty()) TellLeftOut(outcome.left_out, tally);
 }
 
 int Interrupted(ClassGrading& grading) {

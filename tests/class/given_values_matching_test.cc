@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -92,6 +93,38 @@ TEST(GivenValuesMatching, ASheetGoesToTheOneStudentItsNameLineAndValuesShow) {
       EXPECT_EQ(judged, row[0] == c.judged_for) << StatusOf(row);
     }
   }
+}
+
+}  // namespace
+}  // namespace zorbi::testing
+
+namespace zorbi::testing {
+namespace {
+
+// Eva gives two different sheets, and Jana's lies in Petr's folder, behind
+// Jana in the class: the students are gone over twice, and Eva is left out
+// both times, not judged by what the first time withdrew.
+TEST(GivenValuesMatching, TwoSheetsOfOneStudentStayTwoWhenTheStudentsAreGoneOverAgain) {
+  TempDir root;
+  WriteFileBytes(root / "roster.csv", "name\nJana Nováková\nPetr Král\nEva Malá\n");
+  ASSERT_EQ(RunClassTool(root, {"new", "roster.csv", "class", "--templates", kTemplates}).exit_code, 0);
+  const auto answered = [&](const std::string& id) {
+    return SheetAnsweredWithKey(ReadFileBytes(StudentFile(root, id, "zorbi_s.txt")),
+                                ReadFileBytes(StudentFile(root, id, "zorbi_u.dat")));
+  };
+  WriteFileBytes(StudentFile(root, "petr-kral", "zorbi_s.txt"), answered("jana-novakova"));
+  WriteFileBytes(root / "eva-mala.txt", answered("eva-mala"));
+  WriteFileBytes(root / "eva-mala-2.txt", answered("eva-mala") + "\r\n");
+  const RunResult run = RunClassTool(root, {"grade", "class", "eva-mala.txt", "eva-mala-2.txt"});
+  EXPECT_EQ(run.exit_code, 1);
+  std::map<std::string, std::vector<std::string>> rows;
+  for (const std::vector<std::string>& row : CsvRows(root / "class/grades.csv")) rows[row[0]] = row;
+  EXPECT_EQ(StatusOf(rows["jana-novakova"]), "judged");
+  EXPECT_NE(StatusOf(rows["eva-mala"]).find("2 sheets returned, none judged"), std::string::npos)
+      << StatusOf(rows["eva-mala"]);
+  EXPECT_EQ(Occurrences(run.standard_error, "2 sheets returned"), 1) << run.standard_error;
+  // Kept for no later grading.
+  EXPECT_FALSE(FileExists(root / "class/returned/eva-mala/0001.txt"));
 }
 
 }  // namespace
