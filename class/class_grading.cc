@@ -56,10 +56,19 @@ constexpr std::size_t kNameLineBytes = 1024;
 // The path of the file `name` of the class folder.
 std::string InClass(const ClassFolder& folder, const std::string& name) { return folder.root() + "/" + name; }
 
+// The name in the class folder of a file of the grading's own.
+std::string StagedName(const TextWriter& writer) { return writer.path().substr(writer.path().rfind('/') + 1); }
+
 // A file of the grading's own in the class folder, new.
 void CreateStaged(TextWriter& writer, HostFolder root) {
-  const std::string name = writer.path().substr(writer.path().rfind('/') + 1);
-  if (int error = writer.TryCreateNew(root, name)) StopOnHostError(error, writer.path(), {kReportPartFile, kOpCreate});
+  if (int error = writer.TryCreateNew(root, StagedName(writer)))
+    StopOnHostError(error, writer.path(), {kReportPartFile, kOpCreate});
+}
+
+// The same, closed and removed again.
+void RemoveStaged(TextWriter& writer, HostFolder root) {
+  writer.Close();
+  if (int error = RemoveFile(root, StagedName(writer))) StopOnHostError(error, writer.path(), {kReportPartFile, kOpClose});
 }
 
 }  // namespace
@@ -185,7 +194,7 @@ void ClassGrading::BeginStudentPart() {
   // the grading's own.
   // (The web pages' access codes stay in the record: they are secrets.)
   for (const std::string& heading : record_.kept_headings())
-    if (!IsAccessCodeHeading(heading)) AppendTableCell(heading);
+    if (!IsAccessCodeHeading(heading)) AppendTableCell(line_.append(1, format_.separator), heading, format_);
   grades_.WriteLine(std::string(kByteOrderMark) + line_);
   const auto& r = words_->results_columns;
   TableLine({r[0], r[1], r[2], r[3], r[4], r[5], r[6], r[7]}, format_, line_);
@@ -207,11 +216,7 @@ bool ClassGrading::HoldsOwnValues(std::string_view sheet, std::size_t row) {
 }
 
 void ClassGrading::BeginAnotherPass() {
-  for (TextWriter* writer : {&grades_, &results_, &table_, &students_left_, &sections_}) {
-    writer->Close();
-    const std::string name = writer->path().substr(writer->path().rfind('/') + 1);
-    if (int error = RemoveFile(root_, name)) StopOnHostError(error, writer->path(), {kReportPartFile, kOpClose});
-  }
+  for (TextWriter* writer : {&grades_, &results_, &table_, &students_left_, &sections_}) RemoveStaged(*writer, root_);
   change_.TakeBackStudentFiles(record_, staged_);
   std::fill(staged_.begin(), staged_.end(), false);
   withdrawn_.clear();
@@ -433,12 +438,6 @@ void ClassGrading::WriteFeedbackOf(const GradeRow& row, StudentGrade& grade, con
   WriteFeedback(row, grade, status.empty() ? std::string(words_->judged) : status);
 }
 
-// One cell more behind the row in line_, as TableLine writes its cells.
-void ClassGrading::AppendTableCell(std::string_view cell) {
-  TableLine({cell}, format_, cell_);
-  line_.append(1, format_.separator).append(cell_);
-}
-
 // His feedback beside its places in feedback/, put in place with his
 // protocol; the grade's results are taken over, as nothing needs them after.
 void ClassGrading::WriteFeedback(const GradeRow& row, StudentGrade& grade, const std::string& status) {
@@ -467,7 +466,8 @@ void ClassGrading::WriteRows(std::size_t index, const StudentOutcome& outcome, c
              row.graded ? std::string_view(shown) : std::string_view()},
             format_, line_);
   for (std::size_t column = 0; column < record_.kept_headings().size(); ++column)
-    if (!IsAccessCodeHeading(record_.kept_headings()[column])) AppendTableCell(record_.kept(index, column));
+    if (!IsAccessCodeHeading(record_.kept_headings()[column]))
+      AppendTableCell(line_.append(1, format_.separator), record_.kept(index, column), format_);
   grades_.WriteLine(line_);
   WriteReportTableRow(table_, row, line_, *words_);
   if (row.graded) EndReportSection(sections_, row, *words_);

@@ -107,7 +107,6 @@ class ClassGrading {
   // note joins the grade's notes).
   void FillRow(const Student& student, const Choice& choice, StudentGrade& grade, StudentOutcome& outcome);
   void WriteRows(std::size_t index, const StudentOutcome& outcome, const std::string& shown);
-  void AppendTableCell(std::string_view cell);
   // His feedback, the walk's notes as its status.
   void WriteFeedbackOf(const GradeRow& row, StudentGrade& grade, const Choice& choice);
   void WriteFeedback(const GradeRow& row, StudentGrade& grade, const std::string& status);
@@ -146,7 +145,6 @@ class ClassGrading {
   // are kept for no later grading: withdrawn at the commit.
   std::vector<std::string> withdrawn_;
   std::string line_;   // a row, room kept from row to row
-  std::string cell_;   // a cell appended to line_, room kept
   std::string bytes_;  // a sheet, room kept from sheet to sheet
 };
 
