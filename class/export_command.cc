@@ -2,10 +2,12 @@
 
 #include <map>
 #include <string_view>
+#include <utility>
 
 #include "class/class_folder.h"
 #include "class/class_lock.h"
 #include "class/class_record.h"
+#include "class/option_value.h"
 #include "class/class_settings.h"
 #include "class/class_stop.h"
 #include "class/csv.h"
@@ -56,17 +58,12 @@ ExportOptions ParseExportOptions(const std::vector<std::string>& arguments) {
       options.help = true;
       return options;
     }
-    if (argument == "--format" || argument == "--out") {
-      if (i + 1 == arguments.size()) StopUsage("export", argument + " needs a value");
-      (argument == "--format" ? options.format : options.out) = arguments[++i];
+    if (auto format = OptionValue(arguments, i, "--format", "export", "--format needs a value")) {
+      options.format = std::move(*format);
       continue;
     }
-    if (argument.starts_with("--format=")) {
-      options.format = argument.substr(9);
-      continue;
-    }
-    if (argument.starts_with("--out=")) {
-      options.out = argument.substr(6);
+    if (auto out = OptionValue(arguments, i, "--out", "export", "--out needs a value")) {
+      options.out = std::move(*out);
       continue;
     }
     if (argument.size() > 1 && argument[0] == '-') StopUsage("export", "unknown option " + argument);

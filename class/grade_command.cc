@@ -5,6 +5,7 @@
 #include <functional>
 #include <string_view>
 #include <system_error>
+#include <utility>
 #include <vector>
 
 #include "class/class_folder.h"
@@ -15,6 +16,7 @@
 #include "class/page_words.h"
 #include "class/class_stop.h"
 #include "class/mark_scale.h"
+#include "class/option_value.h"
 #include "class/student_withdrawal.h"
 #include "class/table_format.h"
 #include "common/failure_stop.h"
@@ -94,25 +96,22 @@ GradeOptions ParseGradeOptions(const std::vector<std::string>& arguments) {
       options.help = true;
       return options;
     }
-    if (argument == "--lang" || argument.starts_with("--lang=")) {
-      if (argument == "--lang" && i + 1 == arguments.size()) StopUsage("grade", "--lang needs en or cs");
-      options.language = argument == "--lang" ? arguments[++i] : argument.substr(7);
+    if (auto value = OptionValue(arguments, i, "--lang", "grade", "--lang needs en or cs")) {
+      options.language = std::move(*value);
       PageLanguage language;
       if (!PageLanguageFromCode(options.language, &language))
         StopUsage("grade", "--lang " + options.language + ": not en or cs");
       continue;
     }
-    if (argument == "--csv" || argument.starts_with("--csv=")) {
-      if (argument == "--csv" && i + 1 == arguments.size()) StopUsage("grade", "--csv needs , or ;");
-      options.separator = argument == "--csv" ? arguments[++i] : argument.substr(6);
+    if (auto value = OptionValue(arguments, i, "--csv", "grade", "--csv needs , or ;")) {
+      options.separator = std::move(*value);
       TableFormat format;
       if (!TableFormatFromText(options.separator, &format))
         StopUsage("grade", "--csv " + options.separator + ": not , or ;");
       continue;
     }
-    if (argument == "--scale" || argument.starts_with("--scale=")) {
-      if (argument == "--scale" && i + 1 == arguments.size()) StopUsage("grade", "--scale needs MARK:PERCENT,...");
-      options.scale = argument == "--scale" ? arguments[++i] : argument.substr(8);
+    if (auto value = OptionValue(arguments, i, "--scale", "grade", "--scale needs MARK:PERCENT,...")) {
+      options.scale = std::move(*value);
       MarkScale scale;
       std::string why;
       if (options.scale != "none" && (options.scale.empty() || !MarkScale::FromText(options.scale, &scale, &why)))

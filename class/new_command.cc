@@ -12,6 +12,7 @@
 #include "class/class_stop.h"
 #include "class/file_bytes.h"
 #include "class/key_avoidance.h"
+#include "class/option_value.h"
 #include "class/print_page.h"
 #include "class/replaced_file.h"
 #include "class/roster.h"
@@ -87,20 +88,15 @@ std::optional<NewOptions> ParseNewOptions(const std::vector<std::string>& argume
       return std::nullopt;
     } else if (argument == "--allow-same-assignment") {
       options.allow_same_assignment = true;
-    } else if (argument == "--templates") {
-      if (i + 1 == arguments.size()) StopUsage("new", "--templates needs a folder");
-      options.templates = arguments[++i];
-    } else if (argument.rfind("--templates=", 0) == 0) {
-      options.templates = argument.substr(12);
+    } else if (auto templates = OptionValue(arguments, i, "--templates", "new", "--templates needs a folder")) {
+      options.templates = std::move(*templates);
     } else if (argument == "--avoid" || argument.starts_with("--avoid=")) {
       if (argument != "--avoid") options.avoid.push_back(argument.substr(8));
       while (i + 1 < arguments.size() && !arguments[i + 1].starts_with("-")) options.avoid.push_back(arguments[++i]);
       if (options.avoid.empty()) StopUsage("new", "--avoid needs a class folder");
-    } else if (argument == "--encoding" || argument.starts_with("--encoding=")) {
-      if (argument == "--encoding" && i + 1 == arguments.size()) StopUsage("new", "--encoding needs a name");
-      std::string name = argument == "--encoding" ? arguments[++i] : argument.substr(11);
-      options.encoding = TextEncodingNamed(name);
-      if (!options.encoding) StopUsage("new", "--encoding takes utf-8, windows-1250 or windows-1252, not " + name);
+    } else if (auto name = OptionValue(arguments, i, "--encoding", "new", "--encoding needs a name")) {
+      options.encoding = TextEncodingNamed(*name);
+      if (!options.encoding) StopUsage("new", "--encoding takes utf-8, windows-1250 or windows-1252, not " + *name);
     } else if (argument.size() > 1 && argument[0] == '-') {
       StopUsage("new", "unknown option " + argument);
     } else {
